@@ -1,0 +1,157 @@
+#include "app/command_line.h"
+
+#include "app/app.h"
+#include "persist/savegame_paths.h"
+#include "resources/file_io.h"
+#include "resources/game_data.h"
+#include "world/game_state.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+CommandLine command_line;
+
+static const char USAGE[] =
+    "Usage:\n"
+    "  %s [OPTIONS] [SCENARIO|SAVEGAME]\n"
+    "\n"
+    "Supported Options:\n"
+    "  -h, --help                    Show this help\n"
+    "  -r, --rsrc <FILE>             Use <FILE> as main resources\n"
+    "  -s, --scenario <FILE>         Load scenario from <FILE>\n"
+    "  -g, --loadgame <FILE>         Load saved game from <FILE>\n"
+    "  -d, --difficulty <NUM>        Start game with difficulty <NUM> [1-4]\n";
+
+enum OptionSlot { OPT_RSRC, OPT_SCENARIO, OPT_LOADGAME, OPT_DIFFICULTY, OPT_HELP, OPT_NONE };
+
+struct OptionName {
+    char short_name;
+    const char *long_name;
+};
+static const OptionName OPTION_NAMES[] = {
+    {'r', "rsrc"}, {'s', "scenario"}, {'g', "loadgame"}, {'d', "difficulty"}, {'h', "help"},
+};
+
+struct ParsedArguments {
+    const char *values[4];  /* by OptionSlot; pointers into argv */
+    const char *positional;
+    bool error;
+};
+
+static OptionSlot option_for(const char *arg)
+{
+    for (int slot = 0; slot < OPT_NONE; slot++) {
+        const OptionName &name = OPTION_NAMES[slot];
+        if (arg[1] == '-' ? SDL_strcmp(arg + 2, name.long_name) == 0
+                          : arg[1] == name.short_name && arg[2] == '\0') {
+            return (OptionSlot)slot;
+        }
+    }
+    return OPT_NONE;
+}
+
+[[noreturn]] static void print_usage_and_exit(FILE *stream, const char *program, int status)
+{
+    std::fprintf(stream, USAGE, program);
+    std::fflush(stream);
+    std::exit(status);
+}
+
+static ParsedArguments scan_arguments(int argc, char **argv, const char *program)
+{
+    ParsedArguments parsed = {};
+    for (int i = 1; i < argc; i++) {
+        const char *arg = argv[i];
+        if (arg[0] != '-') {
+            parsed.positional = arg;
+            parsed.values[OPT_SCENARIO] = parsed.values[OPT_LOADGAME] = nullptr;
+            continue;
+        }
+        if (SDL_strcmp(arg, "--") == 0) {
+            /* Only the last argument counts after "--"; a trailing "--"
+             * with nothing after it names nothing. */
+            if (i + 1 < argc) {
+                parsed.positional = argv[argc - 1];
+                parsed.values[OPT_SCENARIO] = parsed.values[OPT_LOADGAME] = nullptr;
+            }
+            break;
+        }
+        const OptionSlot slot = arg[1] ? option_for(arg) : OPT_NONE;
+        if (slot == OPT_HELP) {
+            print_usage_and_exit(stdout, program, 0);
+        }
+        if (slot == OPT_NONE) {
+            std::fprintf(stderr, "Error: unknown switch '%s'", arg);
+            parsed.error = true;
+            continue;
+        }
+        if (slot == OPT_SCENARIO) {
+            parsed.values[OPT_LOADGAME] = nullptr;
+        } else if (slot == OPT_LOADGAME) {
+            parsed.values[OPT_SCENARIO] = nullptr;
+        }
+        if (i + 1 >= argc) {
+            std::fprintf(stderr, "Error: switch '%s' requires an argument", arg);
+            parsed.error = true;
+            continue;
+        }
+        parsed.values[slot] = argv[++i];
+    }
+    return parsed;
+}
+
+static uint16_t difficulty_from_text(const char *text)
+{
+    const uint16_t v = (uint16_t)SDL_atoi(text);
+    return v == 0 ? 0 : (uint16_t)(SDL_min(v, 4) - 1);
+}
+
+/* A saved game is told from a scenario by its first four bytes only. */
+static bool has_savegame_signature(const char *path)
+{
+    FILE *file = file_open_read(path);
+    if (!file) {
+        return false;
+    }
+    char signature[4];
+    const size_t got = std::fread(signature, 1, sizeof signature, file);
+    std::fclose(file);
+    return got == 4 && SDL_memcmp(signature, "SDL3", 4) == 0;
+}
+
+void parse_command_line(int argc, char **argv)
+{
+    const char *program = argc > 0 && argv[0] ? argv[0] : "stahlport";
+    ParsedArguments parsed = scan_arguments(argc, argv, program);
+    if (parsed.error) {
+        print_usage_and_exit(stderr, program, 1);
+    }
+
+    if (parsed.values[OPT_DIFFICULTY]) {
+        command_line.has_difficulty = true;
+        command_line.difficulty = difficulty_from_text(parsed.values[OPT_DIFFICULTY]);
+    }
+    if (parsed.values[OPT_RSRC]) {
+        resources.main_file = resource_file_open(parsed.values[OPT_RSRC], nullptr);
+    }
+    const char *scenario = parsed.values[OPT_SCENARIO];
+    const char *savegame = parsed.values[OPT_LOADGAME];
+    if (parsed.positional) {
+        if (has_savegame_signature(parsed.positional)) {
+            savegame = parsed.positional;
+        } else {
+            scenario = parsed.positional;
+        }
+    }
+    if (scenario) {
+        replace_string(&savegame_paths.requested_scenario_path, scenario);
+        if (command_line.has_difficulty) {
+            game_state.outcome = OUTCOME_NEW_GAME;
+        } else {
+            app.skip_title = true;
+        }
+    } else if (savegame) {
+        replace_string(&savegame_paths.savegame_path, savegame);
+        game_state.outcome = OUTCOME_LOAD_GAME;
+    }
+}

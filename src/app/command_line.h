@@ -1,0 +1,15 @@
+/* The command line, parsed before SDL is initialised. */
+#pragma once
+
+#include <cstdint>
+
+struct CommandLine {
+    bool has_difficulty;     /* -d was given */
+    uint16_t difficulty;     /* already mapped to 0..3 */
+};
+extern CommandLine command_line;
+
+/* Fills command_line, the main resource file (-r), requested_scenario_path,
+ * savegame_path, GameState's outcome and AppState's skip_title. Exits with
+ * status 0 after --help and 1 after any error. */
+void parse_command_line(int argc, char **argv);

@@ -1,0 +1,91 @@
+#include "app/app.h"
+#include "app/command_line.h"
+#include "assets/picture.h"
+#include "platform/video.h"
+#include "resources/game_data.h"
+#include "world/game_state.h"
+
+constexpr uint16_t TITLE_PICTURE = 133;
+constexpr uint16_t TITLE_PALETTE = 134;
+constexpr uint16_t GAME_PALETTE = 132;
+
+/* A press as the title screen sees it: a keycode, -(mouse button) or
+ * -256 - (gamepad button); 0 for anything else. */
+static int32_t press_code(const SDL_Event &event)
+{
+    switch (event.type) {
+    case SDL_EVENT_KEY_DOWN: return (int32_t)event.key.key;
+    case SDL_EVENT_MOUSE_BUTTON_DOWN: return -(int32_t)event.button.button;
+    case SDL_EVENT_GAMEPAD_BUTTON_DOWN: return -256 - (int32_t)event.gbutton.button;
+    default: return 0;
+    }
+}
+
+static int32_t wait_for_title_press()
+{
+    present_frame();
+    for (;;) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            if (filter_system_event(&event)) {
+                continue;
+            }
+            const int32_t code = press_code(event);
+            if (code != 0) {
+                return code;
+            }
+        }
+        wait_next_tick();
+    }
+}
+
+static int32_t title_screen()
+{
+    game_state.outcome = OUTCOME_NONE;
+    set_screen_mode(1);
+    fade_to_black();
+
+    uint32_t size = 0;
+    uint8_t *picture = game_data_load_unpacked(TITLE_PICTURE, &size);
+    if (picture && !raw_picture_fits(picture, size)) {
+        SDL_free(picture);
+        picture = nullptr;
+    }
+    if (picture) {
+        raw_picture_blit(picture, 0, 0);
+        present_frame();
+    }
+    /* The title song is requested here once music exists. */
+    fade_to_palette(TITLE_PALETTE);
+
+    /* Escape, the right mouse button and the guide and misc pads open the
+     * in-game menu once it exists; every other press starts a new game. */
+    wait_for_title_press();
+    SDL_free(picture);
+    clear_frame();
+    present_frame();
+    set_palette(GAME_PALETTE);
+    return OUTCOME_EXIT;
+}
+
+int stahl_main(int argc, char **argv)
+{
+    game_state.outcome = OUTCOME_NONE;
+    parse_command_line(argc, argv);
+    app_startup();
+    wait_next_tick();
+    SDL_SetWindowRelativeMouseMode(video.window, false);
+    /* The status bar's digit base and tally flag are set here, and the intro
+     * plays once, when those screens exist. */
+
+    for (;;) {
+        if (game_state.outcome == OUTCOME_NONE && !app.skip_title) {
+            game_state.outcome = title_screen();
+        }
+        app.skip_title = false;
+        /* The menu, the new-game flow and the game run arrive with their
+         * subsystems; until then a press that would start them ends the
+         * program cleanly. */
+        app_quit();
+    }
+}

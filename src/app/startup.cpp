@@ -1,0 +1,126 @@
+#include "app/app.h"
+#include "app/command_line.h"
+#include "persist/config.h"
+#include "persist/locations.h"
+#include "persist/savegame_paths.h"
+#include "platform/video.h"
+#include "resources/game_data.h"
+#include "resources/scenario.h"
+#include "world/game_state.h"
+
+#include <cstdlib>
+
+AppState app;
+
+static void open_gamepads()
+{
+    int count = 0;
+    SDL_JoystickID *ids = SDL_GetGamepads(&count);
+    app.gamepad_count = count;
+    for (int i = 0; ids && i < count; i++) {
+        SDL_Gamepad *pad = SDL_OpenGamepad(ids[i]);
+        if (pad) {
+            SDL_SetGamepadPlayerIndex(pad, i);
+        }
+    }
+    SDL_free(ids);
+}
+
+static void close_gamepads()
+{
+    int count = 0;
+    SDL_JoystickID *ids = SDL_GetGamepads(&count);
+    for (int i = 0; ids && i < count; i++) {
+        SDL_Gamepad *pad = SDL_GetGamepadFromID(ids[i]);
+        if (pad) {
+            SDL_CloseGamepad(pad);
+        }
+    }
+    SDL_free(ids);
+}
+
+void app_startup()
+{
+    if (!SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_GAMEPAD | SDL_INIT_EVENTS)) {
+        fatal_error("SDL_Init: %s", SDL_GetError());
+    }
+    SDL_SetAppMetadata("Stahlgard Keep", "1.0", "StahlPort");
+    open_gamepads();
+
+    settings_defaults();
+    config_load();
+    if (command_line.has_difficulty) {
+        game_state.difficulty = command_line.difficulty;
+    }
+
+    locate_main_resource_file();
+    /* The synthesizer's instruments, the audio device and the renderer's
+     * work buffers are set up here once those subsystems exist. */
+
+    if (savegame_paths.requested_scenario_path) {
+        scenario_open(savegame_paths.requested_scenario_path);
+        if (game_state.outcome == OUTCOME_NEW_GAME) {
+            SDL_free(savegame_paths.current_scenario_path);
+            savegame_paths.current_scenario_path = savegame_paths.requested_scenario_path;
+            savegame_paths.requested_scenario_path = nullptr;
+        }
+    }
+    /* The scenario's game tables load here once the level module exists. */
+
+    set_screen_mode(2);
+    clear_frame();
+    present_frame();
+
+    if (game_state.outcome == OUTCOME_LOAD_GAME) {
+        /* Reading saved games arrives with the saved-game module; until then
+         * a saved game named on the command line starts at the title, as a
+         * failed read does. */
+        game_state.outcome = OUTCOME_NONE;
+    }
+}
+
+static void destroy_video()
+{
+    if (video.frame.surface) {
+        SDL_DestroySurface(video.frame.surface);
+    }
+    if (video.stream_texture) {
+        SDL_DestroyTexture(video.stream_texture);
+    }
+    if (video.target_texture) {
+        SDL_DestroyTexture(video.target_texture);
+    }
+    if (video.font_texture) {
+        SDL_DestroyTexture(video.font_texture);
+    }
+    if (video.renderer) {
+        SDL_DestroyRenderer(video.renderer);
+    }
+    if (video.window) {
+        SDL_DestroyWindow(video.window);
+    }
+    SDL_free(video.picture_set_block);
+    video = {};
+}
+
+void app_shutdown(int status)
+{
+    close_gamepads();
+    /* Audio, the current song and the instruments are released here once the
+     * audio subsystem exists. */
+    destroy_video();
+    locations_free();
+    resources_close_all();
+    config_close();
+    SDL_Quit();
+    savegame_paths_free();
+    SDL_free(settings.save_dir);
+    SDL_free(settings.scenario_dir);
+    settings.save_dir = settings.scenario_dir = nullptr;
+    std::exit(status);
+}
+
+void app_quit()
+{
+    app_shutdown(0);
+}

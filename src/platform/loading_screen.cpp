@@ -1,0 +1,37 @@
+#include "assets/picture.h"
+#include "platform/video.h"
+#include "resources/game_data.h"
+
+constexpr int PLAQUE_WIDTH = 224;
+constexpr int PLAQUE_HEIGHT = 56;
+constexpr uint16_t PLAQUE_PICTURE = 148;
+constexpr uint16_t PLAY_PALETTE = 145;
+constexpr int LOADING_STEPS = 241;
+constexpr int BAR_LENGTH = 184;
+
+void show_loading_screen()
+{
+    const int x0 = ((int)video.frame.view_width - PLAQUE_WIDTH) / 2;
+    const int y0 = ((int)video.frame.view_height - PLAQUE_HEIGHT) / 2;
+    clear_frame();
+    present_frame();
+    uint32_t size = 0;
+    uint8_t *plaque = game_data_load_unpacked(PLAQUE_PICTURE, &size);
+    if (plaque && raw_picture_fits(plaque, size)) {
+        raw_picture_blit(plaque, x0, y0);
+        present_frame();
+    }
+    SDL_free(plaque);
+    set_palette(PLAY_PALETTE);
+    video.loading_bar = {(float)(x0 + 20), (float)(y0 + 46), 0.0f, 5.0f};
+}
+
+void loading_progress(int steps)
+{
+    video.loading_bar.w = (float)(steps * BAR_LENGTH / LOADING_STEPS);
+    compose_frame_begin();
+    SDL_SetRenderDrawColor(video.renderer, 255, 0, 0, 255);
+    SDL_RenderFillRect(video.renderer, &video.loading_bar);
+    compose_frame_end();
+    show_composed_frame();
+}

@@ -1,0 +1,10 @@
+/* Seed corpora for the fuzz targets, written from the writer library. Each
+ * function fills one folder with small valid and near-valid inputs. */
+#pragma once
+
+#include <string>
+
+void write_resource_file_seeds(const std::string &folder);
+void write_lzss_seeds(const std::string &folder);
+void write_picture_seeds(const std::string &folder);
+void write_config_seeds(const std::string &folder);

@@ -14,5 +14,9 @@ const char *get_pref_path();
 /* Searches the 48 candidates unless -r already opened the main file; a
  * fruitless search is fatal with one of the two guiding messages. */
 void locate_main_resource_file();
+/* The search itself: pref_folder first, then base_folder (may be none).
+ * Sets the main resource file or ends the program; the not-found message
+ * names pref_folder. */
+void locate_main_resource_in(const char *pref_folder, const char *base_folder);
 void enumerate_scenario_folders(SDL_EnumerateDirectoryCallback callback, void *user_data);
 void locations_free();

@@ -1,0 +1,31 @@
+#include "platform/input.h"
+
+#include <SDL3/SDL.h>
+
+InputState input;
+
+const char *const ACTION_NAMES[ACTION_COUNT] = {
+    "StrafeRight", "StrafeLeft", "Strafe", "Action", "TurnRight", "TurnLeft",
+    "Backward", "Forward", "AutoMap", "NextWeapon", "Run", "Attack",
+};
+
+static const int32_t DEFAULT_KEY_BINDINGS[ACTION_COUNT] = {
+    SDL_SCANCODE_X, SDL_SCANCODE_Z, SDL_SCANCODE_LALT, SDL_SCANCODE_SPACE,
+    SDL_SCANCODE_RIGHT, SDL_SCANCODE_LEFT, SDL_SCANCODE_DOWN, SDL_SCANCODE_UP,
+    SDL_SCANCODE_SLASH, SDL_SCANCODE_TAB, SDL_SCANCODE_LSHIFT, SDL_SCANCODE_LCTRL,
+};
+
+static const int32_t DEFAULT_PAD_BINDINGS[ACTION_COUNT] = {
+    SDL_GAMEPAD_BUTTON_RIGHT_SHOULDER, SDL_GAMEPAD_BUTTON_LEFT_SHOULDER,
+    SDL_GAMEPAD_BUTTON_NORTH, SDL_GAMEPAD_BUTTON_EAST,
+    SDL_GAMEPAD_BUTTON_DPAD_RIGHT, SDL_GAMEPAD_BUTTON_DPAD_LEFT,
+    SDL_GAMEPAD_BUTTON_DPAD_DOWN, SDL_GAMEPAD_BUTTON_DPAD_UP,
+    SDL_GAMEPAD_BUTTON_START, SDL_GAMEPAD_BUTTON_BACK,
+    SDL_GAMEPAD_BUTTON_WEST, SDL_GAMEPAD_BUTTON_SOUTH,
+};
+
+void input_default_bindings()
+{
+    SDL_memcpy(input.key_bindings, DEFAULT_KEY_BINDINGS, sizeof input.key_bindings);
+    SDL_memcpy(input.pad_bindings, DEFAULT_PAD_BINDINGS, sizeof input.pad_bindings);
+}

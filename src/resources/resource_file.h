@@ -38,16 +38,20 @@ ResourceFile *resource_file_open(const char *path, char **found_path);
 ResourceFile *resource_file_from_stream(FILE *file);
 
 /* Parses the fork at base B of an open file; none if anything is out of
- * bounds or unreadable. The file is not closed on failure. A map that is
- * larger than what follows it in the file, whose counts do not fit the
- * index, or whose references could not all be distinct items of the map
- * is refused before anything is allocated for it. */
+ * bounds or unreadable. The file is not closed on failure. A map longer
+ * than the rest of the file is refused before it is read; counts that do
+ * not fit the index, or more references than the map could hold as
+ * distinct items, are refused before the index is allocated. */
 ResourceFile *resource_map_parse(FILE *file, uint32_t base);
 
 /* Frees every loaded entry, closes the file and frees the index. */
 void resource_file_close(ResourceFile *file);
 
 ResourceEntry *resource_find(ResourceFile *file, uint32_t type, uint16_t id);
+
+/* A new buffer (free with SDL_free) holding an entry's bytes, or none when
+ * they do not lie inside the file or cannot be read. */
+uint8_t *resource_entry_read(ResourceFile *file, const ResourceEntry *entry);
 
 /* A new copy of the resource's bytes (free with SDL_free) and its length,
  * or none when missing or unreadable. Nothing is cached. */

@@ -1,0 +1,113 @@
+#include "resources/game_data.h"
+
+#include "app/app.h"
+#include "assets/lzss.h"
+#include "resources/byte_order.h"
+
+#include <SDL3/SDL.h>
+
+constexpr uint32_t GAME_DATA_TYPE = fourcc("KDAT");
+constexpr uint32_t UNPACKED_SIZE_BYTES = 4;
+
+ResourceState resources;
+
+static ResourceEntry *find_in(ResourceFile *file, uint16_t id)
+{
+    return file ? resource_find(file, GAME_DATA_TYPE, id) : nullptr;
+}
+
+ResourceEntry *game_data_find(uint16_t id)
+{
+    ResourceEntry *entry = find_in(resources.scenario_file, id);
+    return entry ? entry : find_in(resources.main_file, id);
+}
+
+static ResourceEntry *load_from(ResourceFile *file, uint16_t id)
+{
+    ResourceEntry *entry = find_in(file, id);
+    if (!entry) {
+        return nullptr;
+    }
+    if (!entry->data) {
+        entry->data = resource_entry_read(file, entry);
+        if (!entry->data) {
+            return nullptr;
+        }
+        entry->load_count = 0;
+    }
+    entry->load_count++;
+    return entry;
+}
+
+ResourceEntry *game_data_load(uint16_t id)
+{
+    ResourceEntry *entry = load_from(resources.scenario_file, id);
+    return entry ? entry : load_from(resources.main_file, id);
+}
+
+void game_data_release(uint16_t id)
+{
+    ResourceEntry *entry = game_data_find(id);
+    if (!entry || !entry->data) {
+        return;
+    }
+    entry->load_count--;
+    if (entry->load_count <= 0) {
+        SDL_free(entry->data);
+        entry->data = nullptr;
+        entry->load_count = 0;
+    }
+}
+
+static void purge_in(ResourceFile *file, uint16_t id)
+{
+    ResourceEntry *entry = find_in(file, id);
+    if (entry && entry->data) {
+        SDL_free(entry->data);
+        entry->data = nullptr;
+        entry->load_count = 0;
+    }
+}
+
+void game_data_purge(uint16_t id)
+{
+    purge_in(resources.scenario_file, id);
+    purge_in(resources.main_file, id);
+}
+
+uint8_t *game_data_load_unpacked(uint16_t id, uint32_t *out_size)
+{
+    const ResourceEntry *found = game_data_find(id);
+    if (!found || found->length < UNPACKED_SIZE_BYTES) {
+        return nullptr;
+    }
+    const ResourceEntry *entry = game_data_load(id);
+    if (!entry) {
+        return nullptr;
+    }
+    /* When the scenario's copy cannot be read the main file's is loaded
+     * instead, and that one may be shorter than the size word. */
+    if (entry->length < UNPACKED_SIZE_BYTES) {
+        game_data_release(id);
+        return nullptr;
+    }
+    const uint32_t size = read_be32(entry->data);
+    uint8_t *unpacked = (uint8_t *)alloc_or_die(size);
+    /* Bytes the stream never reaches would otherwise be whatever the heap
+     * held. */
+    SDL_memset(unpacked, 0, size);
+    lzss_unpack(entry->data + UNPACKED_SIZE_BYTES, entry->length - UNPACKED_SIZE_BYTES, unpacked, size, PAIR_LOW_FIRST);
+    if (out_size) {
+        *out_size = size;
+    }
+    game_data_release(id);
+    return unpacked;
+}
+
+void resources_close_all()
+{
+    resource_file_close(resources.scenario_file);
+    resources.scenario_file = nullptr;
+    resource_file_close(resources.main_file);
+    resources.main_file = nullptr;
+}

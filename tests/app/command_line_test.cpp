@@ -1,0 +1,202 @@
+#include "app/app.h"
+#include "app/command_line.h"
+#include "persist/savegame_paths.h"
+#include "resources/game_data.h"
+#include "support/run_program.h"
+#include "support/temp_folder.h"
+#include "world/game_state.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+static const std::string USAGE_BODY =
+    " [OPTIONS] [SCENARIO|SAVEGAME]\n"
+    "\n"
+    "Supported Options:\n"
+    "  -h, --help                    Show this help\n"
+    "  -r, --rsrc <FILE>             Use <FILE> as main resources\n"
+    "  -s, --scenario <FILE>         Load scenario from <FILE>\n"
+    "  -g, --loadgame <FILE>         Load saved game from <FILE>\n"
+    "  -d, --difficulty <NUM>        Start game with difficulty <NUM> [1-4]\n";
+
+static std::string usage_for(const std::string &program) { return "Usage:\n  " + program + USAGE_BODY; }
+
+/* The program as a separate process, with no display so that a fatal
+ * message box cannot wait for a click. */
+static ProgramResult run_game(const std::vector<std::string> &args, const std::vector<std::string> &env = {})
+{
+    std::vector<std::string> full_env = {"-DISPLAY", "-WAYLAND_DISPLAY", "SDL_VIDEODRIVER=dummy",
+                                         "SDL_AUDIODRIVER=dummy"};
+    full_env.insert(full_env.end(), env.begin(), env.end());
+    return run_program(STAHL_BINARY, args, full_env);
+}
+
+TEST(CommandLineOutput, HelpGoesToStandardOutput)
+{
+    for (const char *flag : {"-h", "--help"}) {
+        const ProgramResult result = run_game({flag});
+        EXPECT_EQ(result.exit_status, 0) << flag;
+        EXPECT_EQ(result.out, usage_for(STAHL_BINARY)) << flag;
+        EXPECT_EQ(result.err, "") << flag;
+    }
+}
+
+TEST(CommandLineOutput, ErrorsRunTogetherBeforeTheUsage)
+{
+    struct Case {
+        std::vector<std::string> args;
+        std::string messages;
+    };
+    const Case cases[] = {
+        {{"-x", "--frob"}, "Error: unknown switch '-x'Error: unknown switch '--frob'"},
+        {{"-d"}, "Error: switch '-d' requires an argument"},
+        {{"--difficulty"}, "Error: switch '--difficulty' requires an argument"},
+        {{"-"}, "Error: unknown switch '-'"},
+        {{"-rx"}, "Error: unknown switch '-rx'"},
+        {{"--Help"}, "Error: unknown switch '--Help'"},
+        {{"-x", "-s"}, "Error: unknown switch '-x'Error: switch '-s' requires an argument"},
+    };
+    for (const Case &c : cases) {
+        const ProgramResult result = run_game(c.args);
+        EXPECT_EQ(result.exit_status, 1) << c.messages;
+        EXPECT_EQ(result.err, c.messages + usage_for(STAHL_BINARY));
+        EXPECT_EQ(result.out, "");
+    }
+}
+
+TEST(CommandLineOutput, MissingResourceFileExplainsWhereToPutIt)
+{
+    /* A copy of the program in an empty folder, so that no data set next to
+     * the build is found. */
+    TempFolder home;
+    const std::string program = home.path + "bin/stahlport";
+    std::filesystem::create_directories(home.path + "bin");
+    std::filesystem::copy_file(STAHL_BINARY, program);
+    const std::string data_home = home.path + "data";
+    const ProgramResult result = run_program(program, {}, {"-DISPLAY", "-WAYLAND_DISPLAY", "SDL_VIDEODRIVER=dummy",
+                                                          "SDL_AUDIODRIVER=dummy", "HOME=" + home.path,
+                                                          "XDG_DATA_HOME=" + data_home});
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_EQ(result.err,
+              "Resource file 'Stahlgard Keep' not found!\n\n"
+              "This file contains the Stahlgard Keep assets and is required to run the game.\n"
+              "It must be copied from an installed executable of Stahlgard Keep Deep Vaults for Macintosh Classic.\n"
+              "The file format can be any of: MacBinary II, AppleSingle, AppleDouble, or raw resource fork.\n\n"
+              "After extracting, it should be placed in the same folder as the executable, or in this folder:\n\n" +
+                  data_home + "/stahlport/\n");
+}
+
+/* In-process parsing: the values the start-up sequence acts on. */
+class CommandLineParse : public ::testing::Test {
+protected:
+    TempFolder folder;
+    std::string scenario_path, savegame_path;
+
+    void SetUp() override
+    {
+        reset();
+        scenario_path = folder.write_text("Castle.bin", "not a saved game");
+        savegame_path = folder.write_text("anything.dat", "SDL3 and the rest of a saved game");
+    }
+    void TearDown() override { reset(); }
+    static void reset()
+    {
+        command_line = {};
+        game_state = {};
+        app = {};
+        savegame_paths_free();
+    }
+    static void parse(std::vector<std::string> args)
+    {
+        args.insert(args.begin(), "stahlport");
+        std::vector<char *> argv;
+        for (std::string &a : args) {
+            argv.push_back(a.data());
+        }
+        argv.push_back(nullptr);
+        parse_command_line((int)args.size(), argv.data());
+    }
+};
+
+TEST_F(CommandLineParse, DifficultyMapsToTheFourLevels)
+{
+    struct Case {
+        const char *text;
+        uint16_t difficulty;
+    };
+    const Case cases[] = {{"1", 0}, {"2", 1}, {"3", 2}, {"4", 3}, {"5", 3}, {"9", 3}, {"-1", 3},
+                          {"0", 0}, {"65536", 0}, {"abc", 0}, {"65538", 1}};
+    for (const Case &c : cases) {
+        reset();
+        parse({"-d", c.text});
+        EXPECT_TRUE(command_line.has_difficulty);
+        EXPECT_EQ(command_line.difficulty, c.difficulty) << c.text;
+        EXPECT_EQ(game_state.outcome, OUTCOME_NONE) << "a difficulty alone starts at the title";
+    }
+}
+
+TEST_F(CommandLineParse, PositionalIsToldApartByItsContent)
+{
+    parse({savegame_path});
+    ASSERT_NE(savegame_paths.savegame_path, nullptr);
+    EXPECT_STREQ(savegame_paths.savegame_path, savegame_path.c_str());
+    EXPECT_EQ(game_state.outcome, OUTCOME_LOAD_GAME);
+
+    reset();
+    parse({scenario_path});
+    ASSERT_NE(savegame_paths.requested_scenario_path, nullptr);
+    EXPECT_STREQ(savegame_paths.requested_scenario_path, scenario_path.c_str());
+    EXPECT_TRUE(app.skip_title);
+    EXPECT_EQ(game_state.outcome, OUTCOME_NONE);
+
+    reset();
+    parse({scenario_path, "-d", "2"});
+    EXPECT_EQ(game_state.outcome, OUTCOME_NEW_GAME);
+    EXPECT_EQ(command_line.difficulty, 1);
+    EXPECT_FALSE(app.skip_title);
+}
+
+TEST_F(CommandLineParse, TheLaterOfScenarioAndSavedGameWins)
+{
+    parse({"-s", scenario_path, "-g", savegame_path});
+    EXPECT_EQ(savegame_paths.requested_scenario_path, nullptr);
+    EXPECT_EQ(game_state.outcome, OUTCOME_LOAD_GAME);
+
+    reset();
+    parse({"-g", savegame_path, "-s", scenario_path});
+    EXPECT_EQ(savegame_paths.savegame_path, nullptr);
+    EXPECT_STREQ(savegame_paths.requested_scenario_path, scenario_path.c_str());
+}
+
+TEST_F(CommandLineParse, MissingOrShortPositionalIsAScenario)
+{
+    const std::string short_file = folder.write_text("short", "SDL");
+    for (const std::string &path : {short_file, folder.path + "missing.bin"}) {
+        reset();
+        parse({path});
+        ASSERT_NE(savegame_paths.requested_scenario_path, nullptr) << path;
+        EXPECT_STREQ(savegame_paths.requested_scenario_path, path.c_str());
+    }
+}
+
+TEST_F(CommandLineParse, DoubleDashTakesTheLastArgumentAsPositional)
+{
+    const std::string dashed = folder.write_text("-odd name", "x");
+    parse({"-s", savegame_path, "--", "ignored", dashed});
+    ASSERT_NE(savegame_paths.requested_scenario_path, nullptr);
+    EXPECT_STREQ(savegame_paths.requested_scenario_path, dashed.c_str());
+
+    reset();
+    parse({"-s", scenario_path, "--"});
+    EXPECT_STREQ(savegame_paths.requested_scenario_path, scenario_path.c_str())
+        << "a trailing -- names nothing and keeps what came before";
+}
+
+TEST_F(CommandLineParse, UnusableResourceFileIsLeftForTheSearch)
+{
+    parse({"-r", folder.path + "missing.rsrc"});
+    EXPECT_EQ(resources.main_file, nullptr);
+    parse({"--rsrc", scenario_path});
+    EXPECT_EQ(resources.main_file, nullptr);
+}

@@ -117,3 +117,43 @@ ProgramResult run_program(const std::string &program, const std::vector<std::str
     }
     return result;
 }
+
+RunningProgram start_program(const std::string &program, const std::vector<std::string> &args,
+                             const std::vector<std::string> &env, const std::string &out_path,
+                             const std::string &err_path)
+{
+    RunningProgram running = {-1, out_path, err_path};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<std::string> argv_strings = {program};
+    argv_strings.insert(argv_strings.end(), args.begin(), args.end());
+    std::vector<std::string> env_strings = merged_environment(env);
+    std::vector<char *> argv = pointers(argv_strings);
+    std::vector<char *> envp = pointers(env_strings);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) {
+        running.pid = pid;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    return running;
+}
+
+int wait_program(const RunningProgram &running, int timeout_seconds)
+{
+    if (running.pid < 0) {
+        return -1;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_seconds);
+    int status = 0;
+    while (waitpid(running.pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(running.pid, SIGKILL);
+            waitpid(running.pid, &status, 0);
+            return -1;
+        }
+        usleep(20000);
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}

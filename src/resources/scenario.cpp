@@ -35,11 +35,12 @@ char *scenario_display_name(const char *file_name)
     }
     char *name = format_alloc("%s", file_name);
     size_t length = SDL_strlen(name);
-    /* A ".macbin" name also ends in ".bin", so it loses only that. */
     if (ends_with(name, length, ".rsrc")) {
         length -= 5;
     } else if (ends_with(name, length, ".bin") || ends_with(name, length, ".skp")) {
         length -= 4;
+    } else if (ends_with(name, length, ".macbin")) {
+        length -= 7;
     }
     name[length] = '\0';
     return name;

@@ -1,0 +1,322 @@
+#include "assets/picture.h"
+#include "resources/game_data.h"
+#include "support/temp_folder.h"
+#include "writer/encoders.h"
+#include "writer/fork_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+
+namespace {
+
+struct SurfaceDestroy {
+    void operator()(SDL_Surface *s) const { SDL_DestroySurface(s); }
+};
+using Surface = std::unique_ptr<SDL_Surface, SurfaceDestroy>;
+
+Surface decode(const Bytes &pict)
+{
+    Bytes exact(pict);  /* an exact-size heap copy so sanitizers see overreads */
+    return Surface(picture_decode(exact.data(), (uint32_t)exact.size()));
+}
+
+std::vector<Rgb16> grey_ramp()
+{
+    std::vector<Rgb16> colors(256);
+    for (int i = 0; i < 256; i++)
+        colors[i] = rgb16_from_8(Rgb8{(uint8_t)i, (uint8_t)(255 - i), (uint8_t)(i / 2)});
+    return colors;
+}
+
+IndexedImage test_image(uint16_t width, uint16_t height)
+{
+    IndexedImage image{width, height, Bytes((size_t)width * height)};
+    for (size_t y = 0; y < height; y++)
+        for (size_t x = 0; x < width; x++)
+            image.pixels[y * width + x] = (uint8_t)(x / 5 % 2 ? x * 3 + y : y % 11);
+    return image;
+}
+
+/* The picture's pixels, row by row, without the padding beyond the width. */
+Bytes surface_pixels(const SDL_Surface *s)
+{
+    Bytes out;
+    for (int y = 0; y < s->h; y++) {
+        const uint8_t *row = (const uint8_t *)s->pixels + (size_t)y * s->pitch;
+        out.insert(out.end(), row, row + s->w);
+    }
+    return out;
+}
+
+PictFrame frame_of(uint16_t width, uint16_t height, uint16_t row_bytes)
+{
+    PictFrame f;
+    f.width = width;
+    f.height = height;
+    f.row_bytes = row_bytes;
+    return f;
+}
+
+TEST(PictureDecode, SurfaceOwnsItsPixelsAndPalette)
+{
+    const IndexedImage image = test_image(37, 13);
+    const Surface s = decode(encode_pict(image, grey_ramp()));
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->w, 37);
+    EXPECT_EQ(s->h, 13);
+    EXPECT_EQ(s->pitch, 38);  /* the row byte count, padding kept */
+    EXPECT_EQ(s->format, SDL_PIXELFORMAT_INDEX8);
+    EXPECT_EQ(surface_pixels(s.get()), image.pixels);
+    EXPECT_EQ(SDL_GetPointerProperty(SDL_GetSurfaceProperties(s.get()), "Stahl.pixels", nullptr), s->pixels);
+
+    const SDL_Palette *palette = SDL_GetSurfacePalette(s.get());
+    ASSERT_NE(palette, nullptr);
+    ASSERT_EQ(palette->ncolors, 256);
+    for (int i : {0, 1, 127, 255}) {
+        EXPECT_EQ(palette->colors[i].r, i);
+        EXPECT_EQ(palette->colors[i].g, 255 - i);
+        EXPECT_EQ(palette->colors[i].b, i / 2);
+        EXPECT_EQ(palette->colors[i].a, 255);
+    }
+}
+
+TEST(PictureDecode, ColourComponentsDivideBy257)
+{
+    std::vector<Rgb16> colors(256, Rgb16{0, 0, 0});
+    colors[3] = Rgb16{0xFFFF, 0x8000, 0x0101};
+    colors[4] = Rgb16{0x0100, 0xFFFE, 0x00FF};
+    const Surface s = decode(encode_pict(test_image(8, 2), colors));
+    ASSERT_NE(s, nullptr);
+    const SDL_Color *c = SDL_GetSurfacePalette(s.get())->colors;
+    EXPECT_EQ(c[3].r, 255);
+    EXPECT_EQ(c[3].g, 127);
+    EXPECT_EQ(c[3].b, 1);
+    EXPECT_EQ(c[4].r, 0);
+    EXPECT_EQ(c[4].g, 254);
+    EXPECT_EQ(c[4].b, 0);
+}
+
+TEST(PictureDecode, RowCountWidthFollowsTheRowByteCount)
+{
+    for (uint16_t row_bytes : {250, 251}) {
+        SCOPED_TRACE(row_bytes);
+        const IndexedImage image = test_image(row_bytes, 3);
+        const Bytes pict = encode_pict(image, grey_ramp(), row_bytes);
+        const Bytes first_row = packbits_encode(image.pixels.data(), row_bytes);
+        if (row_bytes == 250) {
+            EXPECT_EQ(pict[2174], first_row.size());
+        } else {
+            EXPECT_EQ((size_t)(pict[2174] << 8 | pict[2175]), first_row.size());
+        }
+        const Surface s = decode(pict);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(surface_pixels(s.get()), image.pixels);
+    }
+
+    /* The count width comes from the row byte count, not the frame width. */
+    const IndexedImage narrow = test_image(200, 2);
+    const Surface s = decode(encode_pict(narrow, grey_ramp(), 252));
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->pitch, 252);
+    EXPECT_EQ(surface_pixels(s.get()), narrow.pixels);
+}
+
+TEST(PictureDecode, PackBitsItems)
+{
+    const std::vector<Rgb16> colors = grey_ramp();
+    /* 0x80 repeats the next byte 129 times. */
+    const Surface run = decode(encode_pict_rows(frame_of(129, 1, 129), colors, {{0x80, 0x2A}}));
+    ASSERT_NE(run, nullptr);
+    EXPECT_EQ(surface_pixels(run.get()), Bytes(129, 0x2A));
+
+    /* An item is taken whole even when it passes the row's count. */
+    Bytes pict = encode_pict_rows(frame_of(5, 2, 8), colors, {{0x07, 1, 2, 3, 4, 5, 6, 7, 8}, {0xF9, 6}});
+    pict[2174] = 2;  /* row 0 claims 2 packed bytes; its one item takes 9 */
+    const Surface whole_item = decode(pict);
+    ASSERT_NE(whole_item, nullptr);
+    EXPECT_EQ(surface_pixels(whole_item.get()), (Bytes{1, 2, 3, 4, 5, 6, 6, 6, 6, 6}));
+}
+
+TEST(PictureDecode, RowsMustExpandToExactlyTheRowByteCount)
+{
+    const std::vector<Rgb16> colors = grey_ramp();
+    const Bytes exact = {0x09, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    const Bytes one_long = {0x0A, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    const Bytes one_short = {0x08, 0, 1, 2, 3, 4, 5, 6, 7, 8};
+    const Bytes run_long = {0xF6, 4};   /* 11 bytes */
+    const Bytes run_short = {0xF8, 4};  /* 9 bytes */
+    EXPECT_NE(decode(encode_pict_rows(frame_of(10, 2, 10), colors, {exact, exact})), nullptr);
+    for (const Bytes &bad : {one_long, one_short, run_long, run_short}) {
+        EXPECT_EQ(decode(encode_pict_rows(frame_of(10, 2, 10), colors, {exact, bad})), nullptr);
+        EXPECT_EQ(decode(encode_pict_rows(frame_of(10, 2, 10), colors, {bad, exact})), nullptr);
+    }
+    /* A count of 0 gives an empty row: right only when rows are empty. */
+    EXPECT_EQ(decode(encode_pict_rows(frame_of(10, 1, 10), colors, {{}})), nullptr);
+    EXPECT_NE(decode(encode_pict_rows(frame_of(0, 1, 0), colors, {{}})), nullptr);
+}
+
+TEST(PictureDecode, RejectsWhatIsOutsideTheAcceptedLayout)
+{
+    const Bytes good = encode_pict(test_image(16, 4), grey_ramp());
+    ASSERT_NE(decode(good), nullptr);
+
+    Bytes short_resource = good;
+    short_resource.resize(2173);
+    EXPECT_EQ(decode(short_resource), nullptr);
+    EXPECT_EQ(picture_decode(nullptr, 0), nullptr);
+
+    Bytes other_opcode = good;
+    other_opcode[53] = 0x9A;  /* direct-colour pixel map */
+    EXPECT_EQ(decode(other_opcode), nullptr);
+
+    /* A row byte count below the width cannot be a surface pitch. */
+    EXPECT_EQ(decode(encode_pict(test_image(16, 2), grey_ramp(), 10)), nullptr);
+
+    /* A frame far larger than the data could fill is refused outright. */
+    Bytes huge = good;
+    huge[6] = 0x7F;  /* bottom */
+    huge[54] = 0xFF;
+    huge[55] = 0xFE;  /* row bytes 0x7FFE */
+    EXPECT_EQ(decode(huge), nullptr);
+
+    /* Every truncation of the rows fails cleanly. */
+    for (size_t cut = 2174; cut < good.size() - 2; cut++) {
+        Bytes truncated(good.begin(), good.begin() + (ptrdiff_t)cut);
+        ASSERT_EQ(decode(truncated), nullptr) << cut;
+    }
+}
+
+TEST(PictureDecode, FrameSizesAreUnsignedDifferences)
+{
+    const IndexedImage image = test_image(9, 5);
+    const Surface s = decode(encode_pict(image, grey_ramp(), 0, -3, -100));
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->w, 9);
+    EXPECT_EQ(s->h, 5);
+    EXPECT_EQ(surface_pixels(s.get()), image.pixels);
+}
+
+TEST(PictureDecode, GarbageRowsNeverCrash)
+{
+    const Bytes good = encode_pict(test_image(40, 30), grey_ramp(), 0);
+    std::mt19937 rng(4);
+    for (int round = 0; round < 300; round++) {
+        Bytes damaged = good;
+        const int flips = 1 + (int)(rng() % 8);
+        for (int i = 0; i < flips; i++) {
+            const size_t at = rng() % 3 == 0 ? rng() % 60 : 2174 + rng() % (damaged.size() - 2174);
+            damaged[at] = (uint8_t)rng();
+        }
+        damaged.resize(2174 + rng() % (damaged.size() - 2173));
+        decode(damaged);
+    }
+}
+
+TEST(RawPicture, FitsItsBlock)
+{
+    struct Case {
+        Bytes block;
+        bool fits;
+    };
+    const Case cases[] = {
+        {{0, 2, 0}, false},
+        {{0, 0, 0, 0}, true},
+        {{0, 2, 0, 3, 1, 2, 3, 4, 5, 6}, true},
+        {{0, 2, 0, 3, 1, 2, 3, 4, 5}, false},
+        {{0xFF, 0xFF, 0xFF, 0xFF, 1, 2, 3}, false},
+    };
+    for (const Case &c : cases) {
+        Bytes exact(c.block);
+        EXPECT_EQ(raw_picture_fits(exact.data(), (uint32_t)exact.size()), c.fits) << exact.size();
+    }
+    EXPECT_FALSE(raw_picture_fits(nullptr, 0));
+}
+
+/* Opens a raw fork of the given resources as the main resource file. */
+struct MainFileFixture : ::testing::Test {
+    TempFolder folder;
+
+    void open_main(const std::vector<ForkResource> &list)
+    {
+        const std::string path = write_container(folder.path, "Game", CONTAINER_RAW, compose_resource_fork(list));
+        resources.main_file = resource_file_open(path.c_str(), nullptr);
+        ASSERT_NE(resources.main_file, nullptr);
+    }
+    void TearDown() override
+    {
+        if (resources.main_file)
+            resource_file_close(resources.main_file);
+        resources = {};
+    }
+};
+
+using PictureLoad = MainFileFixture;
+
+TEST_F(PictureLoad, ReadsOnlyWholeAcceptedPictures)
+{
+    const IndexedImage image = test_image(24, 6);
+    const Bytes good = encode_pict(image, grey_ramp());
+    const Bytes short_one(good.begin(), good.begin() + 2173);
+    open_main({{type_code("PICT"), 128, good}, {type_code("PICT"), 129, short_one}, {type_code("KDAT"), 130, good}});
+
+    const Surface s(picture_load(resources.main_file, 128));
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(surface_pixels(s.get()), image.pixels);
+    EXPECT_EQ(picture_load(resources.main_file, 129), nullptr);
+    EXPECT_EQ(picture_load(resources.main_file, 130), nullptr);  /* 'KDAT', not 'PICT' */
+    EXPECT_EQ(picture_load(resources.main_file, 131), nullptr);
+}
+
+using PictureSetLoad = MainFileFixture;
+
+TEST_F(PictureSetLoad, EachPictureMustFitTheBlock)
+{
+    const IndexedImage a = test_image(4, 3), b = test_image(2, 2), c = test_image(5, 1);
+    Bytes block = build_picture_set(a, b, c);
+    /* The third picture claims one more row than the block holds. */
+    const uint32_t third = (uint32_t)(block[8] << 24 | block[9] << 16 | block[10] << 8 | block[11]);
+    block[third + 3] = 2;
+    open_main({{type_code("KDAT"), 141, encode_packed_game_data(block)}});
+
+    PictureSet set;
+    ASSERT_TRUE(picture_set_load(&set));
+    ASSERT_NE(set.pictures[0], nullptr);
+    ASSERT_NE(set.pictures[1], nullptr);
+    EXPECT_EQ(set.pictures[2], nullptr);
+    EXPECT_EQ(Bytes(set.pictures[0], set.pictures[0] + 16), encode_raw_picture(a));
+    EXPECT_EQ(Bytes(set.pictures[1], set.pictures[1] + 8), encode_raw_picture(b));
+    picture_set_free(&set);
+    EXPECT_EQ(set.block, nullptr);
+}
+
+TEST_F(PictureSetLoad, OffsetsOutsideTheBlockAreAbsent)
+{
+    Bytes block = build_picture_set(test_image(1, 1), test_image(1, 1), test_image(1, 1));
+    block[0] = 0xFF;                              /* far outside */
+    block[7] = (uint8_t)(block.size() - 3);       /* header would pass the end */
+    block[11] = (uint8_t)block.size();            /* exactly at the end */
+    open_main({{type_code("KDAT"), 141, encode_packed_game_data(block)}});
+    PictureSet set;
+    ASSERT_TRUE(picture_set_load(&set));
+    EXPECT_EQ(set.pictures[0], nullptr);
+    EXPECT_EQ(set.pictures[1], nullptr);
+    EXPECT_EQ(set.pictures[2], nullptr);
+    picture_set_free(&set);
+}
+
+TEST_F(PictureSetLoad, ShortOrMissingBlockIsDiscarded)
+{
+    open_main({{type_code("KDAT"), 141, encode_packed_game_data(Bytes(11, 0))}});
+    PictureSet set;
+    EXPECT_FALSE(picture_set_load(&set));
+    EXPECT_EQ(set.block, nullptr);
+    resource_file_close(resources.main_file);
+    resources.main_file = nullptr;
+
+    open_main({{type_code("KDAT"), 140, encode_packed_game_data(Bytes(12, 0))}});
+    EXPECT_FALSE(picture_set_load(&set));
+}
+
+}  // namespace

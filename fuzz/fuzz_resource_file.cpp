@@ -25,7 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const ResourceType &type = file->types[t];
         for (uint16_t e = 0; e < type.count; e++) {
             const uint16_t id = type.entries[e].id;
-            if (resource_find(file, type.code, id) == nullptr) {
+            /* Duplicate type codes may hide this entry, but never give
+             * another id. */
+            const ResourceEntry *found = resource_find(file, type.code, id);
+            if (found && found->id != id) {
                 __builtin_trap();
             }
             uint32_t length = 0;

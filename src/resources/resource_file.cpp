@@ -112,11 +112,6 @@ ResourceFile *resource_file_open(const char *path, char **found_path)
     return parsed;
 }
 
-static int SDLCALL compare_reference_ids(const void *a, const void *b)
-{
-    return (int)read_be16((const uint8_t *)a) - (int)read_be16((const uint8_t *)b);
-}
-
 static int SDLCALL compare_type_codes(const void *a, const void *b)
 {
     const uint32_t x = read_be32((const uint8_t *)a);
@@ -124,10 +119,16 @@ static int SDLCALL compare_type_codes(const void *a, const void *b)
     return x < y ? -1 : x > y;
 }
 
-/* Checks every type item and its references, sorting each reference list
- * in place by id and then the type list by code. Returns the number of
- * entries, or -1 when the map is malformed. */
-static int64_t check_and_sort_map(uint8_t *map, uint32_t map_length, uint32_t data_length)
+static int SDLCALL compare_entry_ids(const void *a, const void *b)
+{
+    return (int)((const ResourceEntry *)a)->id - (int)((const ResourceEntry *)b)->id;
+}
+
+/* Checks the type list, every reference list and every data offset, and
+ * returns the number of entries, or -1 when the map is malformed. The map
+ * is never sorted in place: reference lists may overlap each other and
+ * the type list, and sorting one would change items already checked. */
+static int64_t check_map(const uint8_t *map, uint32_t map_length, uint32_t data_length)
 {
     if (map_length < MAP_MIN_SIZE) {
         return -1;
@@ -140,10 +141,9 @@ static int64_t check_and_sort_map(uint8_t *map, uint32_t map_length, uint32_t da
     if (type_count > UINT16_MAX || type_list + 2 + TYPE_ITEM_SIZE * type_count > map_length) {
         return -1;
     }
-    uint8_t *type_items = map + type_list + 2;
     int64_t total = 0;
     for (uint32_t t = 0; t < type_count; t++) {
-        const uint8_t *item = type_items + TYPE_ITEM_SIZE * t;
+        const uint8_t *item = map + type_list + 2 + TYPE_ITEM_SIZE * t;
         const uint32_t count = read_be16(item + 4) + 1u;
         const uint32_t references = type_list + read_be16(item + 6);
         if (count > UINT16_MAX || references + REFERENCE_ITEM_SIZE * count > map_length) {
@@ -155,43 +155,50 @@ static int64_t check_and_sort_map(uint8_t *map, uint32_t map_length, uint32_t da
                 return -1;
             }
         }
-        SDL_qsort(map + references, count, REFERENCE_ITEM_SIZE, compare_reference_ids);
         total += count;
     }
-    /* Reference lists may overlap, so the counts alone could ask for an
-     * index far larger than the file; a real map holds each item once. */
+    /* Shared reference lists could make the counts ask for an index far
+     * larger than the file; a real map holds each item once. */
     if (total * REFERENCE_ITEM_SIZE > map_length) {
         return -1;
     }
-    SDL_qsort(type_items, type_count, TYPE_ITEM_SIZE, compare_type_codes);
     return total;
 }
 
+/* Fills the types in code order and each type's entries in id order, then
+ * reads every resource's length word. */
 static bool fill_index(ResourceFile *index, FILE *file, const uint8_t *map, uint32_t data_area)
 {
     const uint32_t type_list = read_be16(map + MAP_TYPE_LIST_OFFSET);
-    const uint8_t *type_items = map + type_list + 2;
+    uint8_t *type_items = (uint8_t *)alloc_or_die(TYPE_ITEM_SIZE * index->type_count);
+    SDL_memcpy(type_items, map + type_list + 2, TYPE_ITEM_SIZE * index->type_count);
+    SDL_qsort(type_items, index->type_count, TYPE_ITEM_SIZE, compare_type_codes);
+
     ResourceEntry *next = (ResourceEntry *)(index->types + index->type_count);
-    for (uint16_t t = 0; t < index->type_count; t++) {
+    bool ok = true;
+    for (uint16_t t = 0; t < index->type_count && ok; t++) {
         const uint8_t *item = type_items + TYPE_ITEM_SIZE * t;
         ResourceType *type = &index->types[t];
         type->code = read_be32(item);
         type->count = (uint16_t)(read_be16(item + 4) + 1);
         type->entries = next;
         const uint8_t *references = map + type_list + read_be16(item + 6);
-        for (uint16_t r = 0; r < type->count; r++, next++) {
+        for (uint16_t r = 0; r < type->count; r++) {
             const uint8_t *reference = references + REFERENCE_ITEM_SIZE * r;
-            const uint32_t position = data_area + read_be24(reference + REFERENCE_DATA_OFFSET);
+            type->entries[r].id = read_be16(reference);
+            type->entries[r].offset = read_be24(reference + REFERENCE_DATA_OFFSET);
+        }
+        SDL_qsort(type->entries, type->count, sizeof(ResourceEntry), compare_entry_ids);
+        for (uint16_t r = 0; r < type->count && ok; r++, next++) {
+            const uint32_t position = data_area + next->offset;
             uint8_t length[4];
-            if (!file_read_at(file, position, length, sizeof length)) {
-                return false;
-            }
+            ok = file_read_at(file, position, length, sizeof length);
             next->offset = position + 4;
             next->length = read_be32(length);
-            next->id = read_be16(reference);
         }
     }
-    return true;
+    SDL_free(type_items);
+    return ok;
 }
 
 ResourceFile *resource_map_parse(FILE *file, uint32_t base)
@@ -212,7 +219,7 @@ ResourceFile *resource_map_parse(FILE *file, uint32_t base)
     ResourceFile *index = nullptr;
     int64_t total = -1;
     if (file_read_at(file, map_position, map, map_length)) {
-        total = check_and_sort_map(map, map_length, data_length);
+        total = check_map(map, map_length, data_length);
     }
     if (total >= 0) {
         const uint16_t type_count = (uint16_t)(read_be16(map + read_be16(map + MAP_TYPE_LIST_OFFSET)) + 1);

@@ -223,3 +223,53 @@ TEST(ResourceRead, CloseFreesLoadedDataWhateverTheCount)
     resource_file_close(file);  /* the sanitizer build reports a leak otherwise */
     resource_file_close(nullptr);
 }
+
+TEST(ResourceMap, ReferenceListsOverlappingTheTypeListAreReadAsStored)
+{
+    /* Type A's two references are the type list's own first 24 bytes, out
+     * of id order; sorting them where they lie would rewrite the type count
+     * and type A itself. Type B's one reference lies further on. */
+    Bytes type_list;
+    put_be16(type_list, 1);           /* two types; reference 0: id 1 */
+    put_be32(type_list, 0);           /* A: code 0; reference 0: name, attributes, data offset high byte */
+    put_be16(type_list, 1);           /* A: two references; reference 0: data offset 1 */
+    put_be16(type_list, 0);           /* A: references at the type list */
+    put_be32(type_list, 0x00010000);  /* B: code; reference 1: id 0 (its low half) */
+    put_be16(type_list, 0);           /* B: one reference */
+    put_be16(type_list, 0x0100);      /* B: references 256 bytes on; reference 1: data offset 0 */
+    put_be16(type_list, 0);
+    type_list.resize(0x100, 0);
+    put_be16(type_list, 7);
+    put_be16(type_list, 0xFFFF);
+    put_be32(type_list, 0);
+    put_be32(type_list, 0);
+
+    const Bytes data = {0, 0, 0, 2, 'h', 'i'};
+    Bytes map(24, 0);
+    put_be16(map, 28);
+    put_be16(map, 0);
+    put_bytes(map, type_list);
+    Bytes fork;
+    put_be32(fork, 16);
+    put_be32(fork, 16 + (uint32_t)data.size());
+    put_be32(fork, (uint32_t)data.size());
+    put_be32(fork, (uint32_t)map.size());
+    put_bytes(fork, data);
+    put_bytes(fork, map);
+
+    TempFolder folder;
+    ResourceFilePtr file = open_bytes(folder, fork);
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(file->type_count, 2);
+    EXPECT_EQ(file->types[0].code, 0u);
+    ASSERT_EQ(file->types[0].count, 2);
+    EXPECT_EQ(file->types[0].entries[0].id, 0);
+    EXPECT_EQ(file->types[0].entries[1].id, 1);
+    EXPECT_EQ(file->types[0].entries[1].offset, 16u + 1 + 4);
+    uint32_t length = 0;
+    uint8_t *bytes = resource_read_copy(file.get(), 0, 0, &length);
+    ASSERT_NE(bytes, nullptr);
+    EXPECT_EQ(Bytes(bytes, bytes + length), (Bytes{'h', 'i'}));
+    SDL_free(bytes);
+    EXPECT_NE(resource_find(file.get(), 0x00010000, 7), nullptr);
+}

@@ -1,5 +1,6 @@
 #include "assets/lzss.h"
 #include "writer/encoders.h"
+#include "writer/sample_texture.h"
 
 #include <gtest/gtest.h>
 
@@ -104,22 +105,6 @@ Bytes pattern(size_t n)
     for (size_t i = 0; i < n; i++)
         b[i] = (uint8_t)(i * 7 % 251);
     return b;
-}
-
-/* Bricks of two mortar-separated colours with noise, as a wall texture
- * would look: long runs, repeats one row and one brick apart. */
-Bytes brick_texture(uint32_t seed)
-{
-    std::mt19937 rng(seed);
-    Bytes t(128 * 128);
-    for (int y = 0; y < 128; y++)
-        for (int x = 0; x < 128; x++) {
-            const int row = y / 16, shift = (row & 1) * 16;
-            const bool mortar = y % 16 == 0 || (x + shift) % 32 == 0;
-            const uint8_t base = mortar ? 20 : (uint8_t)(100 + ((x + shift) / 32 + row) % 3 * 8);
-            t[y * 128 + x] = (uint8_t)(base + (rng() % 8 == 0 ? rng() % 3 : 0));
-        }
-    return t;
 }
 
 TEST(LzssUnpack, HandMadeStreams)
@@ -252,7 +237,7 @@ TEST(LzssUnpack, GarbageAndTruncationNeverEscapeTheBuffers)
         ASSERT_EQ(d.out, expected);
     }
 
-    const Bytes texture = brick_texture(3);
+    const Bytes texture = sample_brick_texture(3);
     const Bytes packed = lzss_pack(texture, PACK_LOW_FIRST);
     Bytes full(texture.size(), 0xCC);
     reference_unpack(packed, full, PAIR_LOW_FIRST);
@@ -288,7 +273,7 @@ TEST(LzssPack, RoundTripsInBothOrders)
         {"empty", {}, false},
         {"one byte", {42}, false},
         {"random", random, false},
-        {"bricks", brick_texture(1), true},
+        {"bricks", sample_brick_texture(1), true},
         {"text", text, true},
         {"four symbols", small_alphabet, true},
         {"one long run", repeat(9, 5000), true},

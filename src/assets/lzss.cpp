@@ -23,8 +23,9 @@ static inline void copy_back(uint8_t *dst, size_t distance, size_t n)
     if (distance >= 8) {
         if (n >= 8) {
             std::memcpy(dst, src, 8);
-            if (n > 16)
+            if (n > 16) {
                 std::memcpy(dst + 8, src + 8, 8);
+            }
             std::memcpy(dst + n - 8, src + n - 8, 8);
         } else if (n >= 4) {
             std::memcpy(dst, src, 4);
@@ -37,8 +38,9 @@ static inline void copy_back(uint8_t *dst, size_t distance, size_t n)
     } else if (distance == 1) {
         std::memset(dst, src[0], n);
     } else {
-        for (size_t i = 0; i < n; i++)
+        for (size_t i = 0; i < n; i++) {
             dst[i] = src[i];
+        }
     }
 }
 
@@ -68,8 +70,9 @@ static size_t unpack(const uint8_t *input, size_t input_length, uint8_t *output,
                 const uint32_t word = pair_word(in, ORDER);
                 in += 2;
                 const size_t distance = PACKED_WINDOW - (word & 0x0FFF);
-                if (distance > (size_t)(out - output))
+                if (distance > (size_t)(out - output)) {
                     return (size_t)(out - output);
+                }
                 const size_t n = (word >> 12) + 3;
                 copy_back(out, distance, n);
                 out += n;
@@ -79,24 +82,28 @@ static size_t unpack(const uint8_t *input, size_t input_length, uint8_t *output,
 
         for (int bit = 0; bit < 8; bit++, flags >>= 1) {
             if (flags & 1) {
-                if (in == in_end || out == out_end)
+                if (in == in_end || out == out_end) {
                     return (size_t)(out - output);
+                }
                 *out++ = *in++;
                 continue;
             }
-            if (in_end - in < 2)
+            if (in_end - in < 2) {
                 return (size_t)(out - output);
+            }
             const uint32_t word = pair_word(in, ORDER);
             in += 2;
             const size_t distance = PACKED_WINDOW - (word & 0x0FFF);
-            if (distance > (size_t)(out - output))
+            if (distance > (size_t)(out - output)) {
                 return (size_t)(out - output);
+            }
             const size_t n = (word >> 12) + 3;
             const size_t room = (size_t)(out_end - out);
             if (n >= room) {
                 const uint8_t *src = out - distance;
-                for (size_t i = 0; i < room; i++)
+                for (size_t i = 0; i < room; i++) {
                     out[i] = src[i];
+                }
                 return output_size;
             }
             copy_back(out, distance, n);
@@ -108,13 +115,15 @@ static size_t unpack(const uint8_t *input, size_t input_length, uint8_t *output,
 
 size_t lzss_unpack(const uint8_t *input, size_t input_length, uint8_t *output, size_t output_size, PairOrder order)
 {
-    if (order == PAIR_LOW_FIRST)
+    if (order == PAIR_LOW_FIRST) {
         return unpack<PAIR_LOW_FIRST>(input, input_length, output, output_size);
+    }
     return unpack<PAIR_HIGH_FIRST>(input, input_length, output, output_size);
 }
 
 void delta_decode(uint8_t *buffer, size_t size)
 {
-    for (size_t i = 1; i < size; i++)
+    for (size_t i = 1; i < size; i++) {
         buffer[i] = (uint8_t)(buffer[i] + buffer[i - 1]);
+    }
 }

@@ -6,14 +6,14 @@
 /* Fixed positions inside an accepted 'PICT' resource (no 512-byte file
  * header): one version-2 picture whose first drawing opcode is a packed
  * 8-bit pixel map with a full colour table. */
-constexpr uint32_t PICT_FRAME = 2;            /* top, left, bottom, right */
-constexpr uint32_t PICT_OPCODE = 52;          /* must be PICT_PACKED_PIXMAP */
-constexpr uint32_t PICT_ROW_BYTES = 54;       /* bit 15 flags a pixel map */
-constexpr uint32_t PICT_COLOR_TABLE = 108;    /* 256 entries of 8 bytes */
-constexpr uint32_t PICT_COLOR_ENTRY = 8;      /* value, red, green, blue */
-constexpr uint32_t PICT_RECTS_AND_MODE = 18;  /* source, destination, mode */
+constexpr uint32_t PICT_FRAME = 2;           /* top, left, bottom, right */
+constexpr uint32_t PICT_OPCODE = 52;         /* must be PICT_PACKED_PIXMAP */
+constexpr uint32_t PICT_ROW_BYTES = 54;      /* bit 15 flags a pixel map */
+constexpr uint32_t PICT_COLOR_TABLE = 108;   /* 256 entries of 8 bytes */
+constexpr uint32_t PICT_COLOR_ENTRY = 8;     /* value, red, green, blue */
+constexpr uint32_t PICT_RECTS_AND_MODE = 18; /* source, destination, mode */
 constexpr uint16_t PICT_PACKED_PIXMAP = 0x0098;
-constexpr uint16_t PICT_LONG_COUNT_ROWS = 250;  /* wider rows count in 16 bits */
+constexpr uint16_t PICT_LONG_COUNT_ROWS = 250; /* wider rows count in 16 bits */
 static_assert(PICT_COLOR_TABLE + 256 * PICT_COLOR_ENTRY + PICT_RECTS_AND_MODE == PICT_MIN_LENGTH,
               "packed rows start right after the colour table and the rectangles");
 
@@ -31,28 +31,32 @@ static bool unpack_row(const uint8_t *bytes, uint32_t length, uint32_t *position
 {
     uint32_t at = *position;
     const uint32_t count_size = row_bytes > PICT_LONG_COUNT_ROWS ? 2 : 1;
-    if (length - at < count_size)
+    if (length - at < count_size) {
         return false;
+    }
     const uint32_t count = count_size == 2 ? read_be16(bytes + at) : bytes[at];
     at += count_size;
 
     const uint32_t row_start = at;
     uint32_t produced = 0;
     while (at - row_start < count) {
-        if (at == length)
+        if (at == length) {
             return false;
+        }
         const int8_t flag = (int8_t)bytes[at++];
         if (flag >= 0) {
             const uint32_t n = (uint32_t)flag + 1;
-            if (length - at < n || row_bytes - produced < n)
+            if (length - at < n || row_bytes - produced < n) {
                 return false;
+            }
             SDL_memcpy(row + produced, bytes + at, n);
             at += n;
             produced += n;
         } else {
             const uint32_t n = 1 - (int32_t)flag;
-            if (at == length || row_bytes - produced < n)
+            if (at == length || row_bytes - produced < n) {
                 return false;
+            }
             SDL_memset(row + produced, bytes[at++], n);
             produced += n;
         }
@@ -63,10 +67,12 @@ static bool unpack_row(const uint8_t *bytes, uint32_t length, uint32_t *position
 
 SDL_Surface *picture_decode(const uint8_t *bytes, uint32_t length)
 {
-    if (!bytes || length < PICT_MIN_LENGTH)
+    if (!bytes || length < PICT_MIN_LENGTH) {
         return nullptr;
-    if (read_be16(bytes + PICT_OPCODE) != PICT_PACKED_PIXMAP)
+    }
+    if (read_be16(bytes + PICT_OPCODE) != PICT_PACKED_PIXMAP) {
         return nullptr;
+    }
 
     const uint16_t row_bytes = read_be16(bytes + PICT_ROW_BYTES) & 0x7FFF;
     const uint16_t height = (uint16_t)(read_be16(bytes + PICT_FRAME + 4) - read_be16(bytes + PICT_FRAME));
@@ -77,12 +83,14 @@ SDL_Surface *picture_decode(const uint8_t *bytes, uint32_t length)
      * refused before its pixel buffer is allocated. */
     const uint64_t packed_length = length - PICT_MIN_LENGTH;
     const uint64_t pixel_bytes = (uint64_t)height * row_bytes;
-    if (height > packed_length || pixel_bytes > packed_length * 65)
+    if (height > packed_length || pixel_bytes > packed_length * 65) {
         return nullptr;
+    }
 
     uint8_t *pixels = (uint8_t *)SDL_malloc((size_t)pixel_bytes);
-    if (!pixels)
+    if (!pixels) {
         return nullptr;
+    }
     uint32_t position = PICT_MIN_LENGTH;
     for (uint32_t y = 0; y < height; y++) {
         if (!unpack_row(bytes, length, &position, row_bytes, pixels + (size_t)y * row_bytes)) {
@@ -124,12 +132,14 @@ SDL_Surface *picture_load(ResourceFile *file, uint16_t id)
 {
     const uint32_t type = fourcc("PICT");
     const ResourceEntry *entry = resource_find(file, type, id);
-    if (!entry || entry->length < PICT_MIN_LENGTH)
+    if (!entry || entry->length < PICT_MIN_LENGTH) {
         return nullptr;
+    }
     uint32_t length = 0;
     uint8_t *bytes = resource_read_copy(file, type, id, &length);
-    if (!bytes)
+    if (!bytes) {
         return nullptr;
+    }
     SDL_Surface *surface = picture_decode(bytes, length);
     SDL_free(bytes);
     return surface;
@@ -137,8 +147,9 @@ SDL_Surface *picture_load(ResourceFile *file, uint16_t id)
 
 bool raw_picture_fits(const uint8_t *block, uint32_t length)
 {
-    if (!block || length < 4)
+    if (!block || length < 4) {
         return false;
+    }
     const uint64_t pixels = (uint64_t)read_be16(block) * read_be16(block + 2);
     return pixels + 4 <= length;
 }
@@ -148,8 +159,9 @@ bool picture_set_load(PictureSet *set)
     *set = {};
     uint32_t size = 0;
     uint8_t *block = game_data_load_unpacked(PICTURE_SET_ID, &size);
-    if (!block)
+    if (!block) {
         return false;
+    }
     if (size < PICTURE_SET_HEADER) {
         SDL_free(block);
         return false;
@@ -157,8 +169,9 @@ bool picture_set_load(PictureSet *set)
     set->block = block;
     for (int i = 0; i < 3; i++) {
         const uint32_t offset = read_be32(block + 4 * i);
-        if (offset <= size && raw_picture_fits(block + offset, size - offset))
+        if (offset <= size && raw_picture_fits(block + offset, size - offset)) {
             set->pictures[i] = block + offset;
+        }
     }
     return true;
 }

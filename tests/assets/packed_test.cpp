@@ -53,7 +53,8 @@ TEST(UnpackGameData, HeaderGivesTheSize)
     Buffer unpacked(unpack_game_data(packed.data(), packed.size(), &size));
     ASSERT_EQ(size, plain.size());
     EXPECT_EQ(contents(unpacked, size), plain);
-    EXPECT_NE(unpack_game_data(packed.data(), packed.size(), nullptr), nullptr);  /* out size is optional */
+    Buffer without_size(unpack_game_data(packed.data(), packed.size(), nullptr));  /* out size is optional */
+    EXPECT_NE(without_size, nullptr);
 }
 
 TEST(UnpackGameData, TruncatedStreamKeepsTheAnnouncedSize)

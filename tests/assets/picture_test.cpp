@@ -320,3 +320,53 @@ TEST_F(PictureSetLoad, ShortOrMissingBlockIsDiscarded)
 }
 
 }  // namespace
+
+namespace {
+
+uint32_t be32_at(const Bytes &b, size_t at)
+{
+    return (uint32_t)(b[at] << 24 | b[at + 1] << 16 | b[at + 2] << 8 | b[at + 3]);
+}
+
+TEST(StatusPictureSetWriter, WeaponPicturesCarryPositionAndMask)
+{
+    std::vector<StatusPicture> pictures(47);
+    for (size_t i = 0; i < pictures.size(); i++) {
+        pictures[i].image = test_image((uint16_t)(1 + i % 5), (uint16_t)(1 + i % 3));
+        pictures[i].x = (int16_t)(i * 10);
+        pictures[i].y = -2;
+        pictures[i].mask = Bytes(pictures[i].image.pixels.size(), 0xFF);
+    }
+    pictures[20].mask.clear();  /* opaque */
+    const Bytes set = build_status_picture_set(pictures);
+
+    /* Walk it as the screen-mode change validates it. */
+    for (size_t i = 0; i < pictures.size(); i++) {
+        SCOPED_TRACE(i);
+        const uint32_t offset = be32_at(set, i * 4);
+        const bool weapon = i >= 12 && i <= 35;
+        const size_t picture_at = offset + (weapon ? 4 : 0);
+        ASSERT_LE(picture_at + 4, set.size());
+        const size_t area = (size_t)pictures[i].image.width * pictures[i].image.height;
+        EXPECT_EQ(Bytes(set.begin() + (ptrdiff_t)picture_at, set.begin() + (ptrdiff_t)(picture_at + 4 + area)),
+                  encode_raw_picture(pictures[i].image));
+        if (!weapon) {
+            continue;
+        }
+        EXPECT_EQ(set[offset] << 8 | set[offset + 1], (int)(i * 10));
+        EXPECT_EQ(set[offset + 2] << 8 | set[offset + 3], 0xFFFE);
+        ASSERT_LE(offset + 8 + 2 * area, set.size());
+        const uint8_t mask = i == 20 ? 0x00 : 0xFF;
+        const auto mask_start = set.begin() + (ptrdiff_t)(picture_at + 4 + area);
+        EXPECT_EQ(Bytes(mask_start, mask_start + (ptrdiff_t)area), Bytes(area, mask));
+    }
+}
+
+TEST(PaletteWriter, TriplesInIndexOrder)
+{
+    const Bytes palette = encode_palette({{1, 2, 3}, {250, 251, 252}});
+    ASSERT_EQ(palette.size(), PALETTE_BYTES);
+    EXPECT_EQ(Bytes(palette.begin(), palette.begin() + 7), (Bytes{1, 2, 3, 250, 251, 252, 0}));
+}
+
+}  // namespace

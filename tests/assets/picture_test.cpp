@@ -196,6 +196,12 @@ TEST(PictureDecode, FrameSizesAreUnsignedDifferences)
     EXPECT_EQ(s->w, 9);
     EXPECT_EQ(s->h, 5);
     EXPECT_EQ(surface_pixels(s.get()), image.pixels);
+
+    /* No rows at all is still a picture. */
+    const Surface empty = decode(encode_pict(IndexedImage{12, 0, {}}, grey_ramp()));
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->w, 12);
+    EXPECT_EQ(empty->h, 0);
 }
 
 TEST(PictureDecode, GarbageRowsNeverCrash)

@@ -3,6 +3,7 @@
 #include "ui/font.h"
 #include "ui/font_art.h"
 
+#include <SDL3/SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -122,6 +123,32 @@ TEST(FontLayout, ImageHoldsExactlyTheArt)
             EXPECT_EQ(art.rows[r.h], nullptr) << "glyph " << i;
         }
     }
+}
+
+/* The image goes to the renderer as a one-bit, least-significant-bit-first
+ * surface with a transparent and a white entry; SDL must see our ink. */
+TEST(FontLayout, SdlReadsTheImageAsOneBitLeastSignificantFirst)
+{
+    SDL_Surface *bits = SDL_CreateSurfaceFrom(FONT_IMAGE_WIDTH, FONT_IMAGE_HEIGHT, SDL_PIXELFORMAT_INDEX1LSB,
+                                              const_cast<uint8_t *>(font_glyph_image), FONT_IMAGE_PITCH);
+    ASSERT_NE(bits, nullptr) << SDL_GetError();
+    const SDL_Color colours[2] = {{0, 0, 0, 0}, {255, 255, 255, 255}};
+    SDL_Palette *palette = SDL_CreateSurfacePalette(bits);
+    ASSERT_NE(palette, nullptr) << SDL_GetError();
+    ASSERT_TRUE(SDL_SetPaletteColors(palette, colours, 0, 2));
+    SDL_Surface *rgba = SDL_ConvertSurface(bits, SDL_PIXELFORMAT_ABGR8888);
+    ASSERT_NE(rgba, nullptr) << SDL_GetError();
+    int mismatches = 0;
+    for (int y = 0; y < FONT_IMAGE_HEIGHT; y++) {
+        for (int x = 0; x < FONT_IMAGE_WIDTH; x++) {
+            uint8_t r, g, b, a;
+            ASSERT_TRUE(SDL_ReadSurfacePixel(rgba, x, y, &r, &g, &b, &a));
+            mismatches += (a == 255 && r == 255 && g == 255 && b == 255) != ink(x, y);
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+    SDL_DestroySurface(rgba);
+    SDL_DestroySurface(bits);
 }
 
 TEST(FontMetrics, ExampleGlyphs)

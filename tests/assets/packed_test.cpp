@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sys/resource.h>
 #include <random>
 
 namespace {
@@ -55,6 +56,35 @@ TEST(UnpackGameData, HeaderGivesTheSize)
     EXPECT_EQ(contents(unpacked, size), plain);
     Buffer without_size(unpack_game_data(packed.data(), packed.size(), nullptr));  /* out size is optional */
     EXPECT_NE(without_size, nullptr);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define STAHL_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define STAHL_ASAN 1
+#endif
+#endif
+
+#ifndef STAHL_ASAN
+/* Within a 1 GiB address space, a 4 GiB announcement cannot be met. */
+void unpack_huge_within_one_gigabyte()
+{
+    rlimit limit;
+    limit.rlim_cur = limit.rlim_max = (rlim_t)1 << 30;
+    setrlimit(RLIMIT_AS, &limit);
+    const Bytes huge = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 1, 2, 3};
+    SDL_free(unpack_game_data(huge.data(), huge.size(), nullptr));
+}
+#endif
+
+TEST(UnpackGameDataDeathTest, FailedAllocationIsFatal)
+{
+#ifdef STAHL_ASAN
+    GTEST_SKIP() << "address-space limits do not mix with the sanitizer's shadow memory";
+#else
+    EXPECT_EXIT(unpack_huge_within_one_gigabyte(), ::testing::ExitedWithCode(1), "Out of memory");
+#endif
 }
 
 TEST(UnpackGameData, TruncatedStreamKeepsTheAnnouncedSize)

@@ -1,0 +1,222 @@
+#include "dataset/audio/songs.h"
+
+#include "dataset/art/canvas.h"
+#include "dataset/audio/instruments.h"
+
+#include <algorithm>
+
+/* Channels: the drums sit on 9 and up, one drum per channel, since each
+ * instrument is one sample. */
+enum Channel : uint8_t { CH_MELODY = 0, CH_BASS = 1, CH_HARMONY = 2, CH_KICK = 9, CH_SNARE = 10, CH_HAT = 11, CH_CRASH = 12 };
+
+enum DrumStyle { DRUMS_MARCH, DRUMS_ROCK, DRUMS_HALF, DRUMS_GALLOP, DRUMS_LIGHT };
+
+struct SongPlan {
+    uint16_t id;
+    const char *name;
+    int bpm;
+    int bpm_later;       /* the tempo after `change_bar` */
+    int change_bar;
+    int root;            /* MIDI key of the tonic */
+    bool minor;
+    std::vector<int> chords;  /* scale degree (0..6) of each bar's chord */
+    uint8_t lead, harmony;    /* programs */
+    DrumStyle drums;
+    uint32_t seed;
+};
+
+static const int MAJOR[7] = {0, 2, 4, 5, 7, 9, 11};
+static const int MINOR[7] = {0, 2, 3, 5, 7, 8, 10};
+
+static const SongPlan PLANS[] = {
+    {SONG_TITLE_ID, "Stahlgard Keep", 84, 72, 14, 50, true, {0, 0, 5, 5, 3, 3, 4, 4, 0, 5, 3, 4, 0, 6, 4, 4}, PROGRAM_BRASS, PROGRAM_STRINGS, DRUMS_MARCH, 7},
+    {SONG_INTERMISSION_ID, "Floor Completed", 120, 126, 4, 60, false, {0, 3, 4, 0, 5, 3, 4, 4}, PROGRAM_PLUCK, PROGRAM_BELL, DRUMS_LIGHT, 11},
+    {SONG_LEVEL_FIRST_ID, "Guard Duty", 132, 138, 8, 52, true, {0, 0, 3, 4, 0, 5, 3, 4, 0, 0, 3, 4, 5, 3, 4, 4}, PROGRAM_LEAD, PROGRAM_STRINGS, DRUMS_ROCK, 21},
+    {SONG_LEVEL_FIRST_ID + 1, "Deep Cellars", 100, 96, 8, 45, true, {0, 6, 5, 4, 0, 6, 5, 4, 3, 3, 0, 0, 5, 6, 4, 4}, PROGRAM_PLUCK, PROGRAM_STRINGS, DRUMS_HALF, 33},
+    {SONG_LEVEL_FIRST_ID + 2, "The Chase", 150, 156, 8, 55, true, {0, 5, 6, 0, 0, 5, 6, 4, 3, 4, 5, 4, 3, 4, 6, 4}, PROGRAM_BRASS, PROGRAM_LEAD, DRUMS_GALLOP, 45},
+    {SONG_LEVEL_FIRST_ID + 3, "Iron Lord", 140, 132, 12, 48, true, {0, 1, 0, 1, 5, 4, 5, 4, 0, 1, 0, 6, 5, 4, 1, 4}, PROGRAM_LEAD, PROGRAM_BRASS, DRUMS_ROCK, 57},
+};
+
+static int scale_key(const SongPlan &p, int degree)
+{
+    const int *scale = p.minor ? MINOR : MAJOR;
+    const int octave = (degree >= 0 ? degree / 7 : (degree - 6) / 7);
+    return p.root + octave * 12 + scale[degree - octave * 7];
+}
+
+static void note(MidiTrack &t, uint8_t channel, uint32_t at, uint32_t length, int key, int velocity)
+{
+    t.events.push_back(note_on(at, channel, (uint8_t)key, (uint8_t)std::clamp(velocity, 1, 127)));
+    t.events.push_back(note_off(at + length, channel, (uint8_t)key));
+}
+
+static void channel_setup(MidiTrack &t, uint8_t channel, uint8_t program, int volume, int pan)
+{
+    t.events.push_back(controller(0, channel, 121, 0));
+    t.events.push_back(program_change(0, channel, program));
+    t.events.push_back(controller(0, channel, 7, (uint8_t)volume));
+    t.events.push_back(controller(0, channel, 10, (uint8_t)pan));
+    t.events.push_back(controller(0, channel, 11, 127));
+}
+
+static MidiSong compose(const SongPlan &p)
+{
+    MidiSong song;
+    const uint32_t q = song.division, bar = 4 * q, bars = (uint32_t)p.chords.size(), end = bars * bar;
+    Rng rng(p.seed);
+
+    MidiTrack conductor{"conductor", {}, end};
+    conductor.events.push_back(time_signature(0, 4, 2));
+    conductor.events.push_back(tempo(0, 60000000u / (uint32_t)p.bpm));
+    conductor.events.push_back(tempo((uint32_t)p.change_bar * bar, 60000000u / (uint32_t)p.bpm_later));
+    if (p.id == SONG_TITLE_ID) {
+        /* A broadening into the final bar. */
+        conductor.events.push_back(tempo(end - bar, 60000000u / (uint32_t)(p.bpm_later - 10)));
+    }
+
+    /* Melody: a motif of rhythm per two bars, pitches walking the scale and
+     * landing on chord tones on the strong beats; the second half of the
+     * song varies the first. Slides into accented notes with the wheel. */
+    MidiTrack melody{"melody", {}, end};
+    channel_setup(melody, CH_MELODY, p.lead, 100, 72);
+    static const std::vector<std::vector<int>> RHYTHMS = {
+        {2, 2, 2, 2}, {3, 1, 2, 2}, {2, 1, 1, 4}, {1, 1, 2, 1, 1, 2}, {4, 2, 2}, {2, 2, 4}, {1, 1, 1, 1, 4}, {6, 2}};
+    std::vector<int> motif[2] = {RHYTHMS[rng.range(0, 7)], RHYTHMS[rng.range(0, 7)]};
+    int degree = 7 + rng.range(0, 4);
+    for (uint32_t b = 0; b < bars; b++) {
+        const int chord = p.chords[b];
+        const std::vector<int> &rhythm = motif[b % 2];
+        uint32_t at = b * bar;
+        for (size_t n = 0; n < rhythm.size(); n++) {
+            const uint32_t length = (uint32_t)rhythm[n] * q / 2;
+            const bool strong = (at % (2 * q)) == 0;
+            if (strong) {
+                /* Nearest chord tone (root, third, fifth) to where the line is. */
+                int best = degree, best_d = 99;
+                for (int tone : {0, 2, 4}) {
+                    for (int octave = 7; octave <= 14; octave += 7) {
+                        const int d = chord + tone + octave;
+                        if (std::abs(d - degree) < best_d) {
+                            best_d = std::abs(d - degree);
+                            best = d;
+                        }
+                    }
+                }
+                degree = best;
+            } else {
+                degree += rng.range(-2, 2);
+            }
+            degree = std::clamp(degree, 5, 16);
+            const bool rest = !strong && rng.range(0, 9) == 0;
+            if (!rest) {
+                const int key = scale_key(p, degree);
+                if (strong && length >= q && rng.range(0, 2) == 0) {
+                    /* A slide up into the note: the wheel starts a semitone
+                     * down (range 2) and comes back to centre. */
+                    melody.events.push_back(pitch_bend(at, CH_MELODY, 8192 - 4096));
+                    melody.events.push_back(pitch_bend(at + q / 8, CH_MELODY, 8192 - 2048));
+                    melody.events.push_back(pitch_bend(at + q / 4, CH_MELODY, 8192));
+                }
+                note(melody, CH_MELODY, at, length - q / 8, key, strong ? 104 : 88);
+            }
+            at += length;
+        }
+        /* Expression swells over each four-bar phrase. */
+        for (int s = 0; s < 4; s++) {
+            melody.events.push_back(controller(b * bar + (uint32_t)s * q, CH_MELODY, 11, (uint8_t)(92 + ((b % 4) * 4 + s) * 2)));
+        }
+    }
+
+    /* Bass: root and fifth in eighths or quarters, an octave below. */
+    MidiTrack bass{"bass", {}, end};
+    channel_setup(bass, CH_BASS, PROGRAM_BASS, 112, 52);
+    for (uint32_t b = 0; b < bars; b++) {
+        const int root = scale_key(p, p.chords[b]) - 12;
+        const int fifth = scale_key(p, p.chords[b] + 4) - 12;
+        const bool busy = p.drums == DRUMS_ROCK || p.drums == DRUMS_GALLOP;
+        const uint32_t step = busy ? q / 2 : q;
+        for (uint32_t at = 0; at < bar; at += step) {
+            const int key = (at / step) % 4 == 2 ? fifth : root;
+            note(bass, CH_BASS, b * bar + at, step * 7 / 8, key, (at % q) == 0 ? 100 : 84);
+        }
+    }
+
+    /* Harmony: two chord tones held through the bar, panned to the other
+     * side; its volume rises toward the end. */
+    MidiTrack harmony{"harmony", {}, end};
+    channel_setup(harmony, CH_HARMONY, p.harmony, 76, 84);
+    for (uint32_t b = 0; b < bars; b++) {
+        const int chord = p.chords[b];
+        if (p.harmony == PROGRAM_BELL || p.harmony == PROGRAM_PLUCK) {
+            for (int i = 0; i < 4; i++) {
+                note(harmony, CH_HARMONY, b * bar + (uint32_t)i * q, q, scale_key(p, chord + 7 + (i % 2 ? 4 : 2)), 70);
+            }
+        } else {
+            note(harmony, CH_HARMONY, b * bar, bar - q / 8, scale_key(p, chord + 2), 72);
+            note(harmony, CH_HARMONY, b * bar, bar - q / 8, scale_key(p, chord + 4), 72);
+        }
+        if (b + 2 == bars) {
+            harmony.events.push_back(controller(b * bar, CH_HARMONY, 7, 96));
+        }
+    }
+    harmony.events.push_back(controller(0, CH_HARMONY, 7, 76));
+
+    /* Drums, one channel per drum. */
+    MidiTrack drums{"drums", {}, end};
+    channel_setup(drums, CH_KICK, PROGRAM_KICK, 120, 64);
+    channel_setup(drums, CH_SNARE, PROGRAM_SNARE, 104, 60);
+    channel_setup(drums, CH_HAT, PROGRAM_HIHAT, 80, 76);
+    channel_setup(drums, CH_CRASH, PROGRAM_CRASH, 90, 48);
+    for (uint32_t b = 0; b < bars; b++) {
+        const uint32_t at = b * bar;
+        if (b % 8 == 0) {
+            note(drums, CH_CRASH, at, q, 49, 100);
+        }
+        switch (p.drums) {
+        case DRUMS_MARCH:
+            note(drums, CH_KICK, at, q / 2, 36, 110);
+            note(drums, CH_KICK, at + 2 * q, q / 2, 36, 100);
+            for (uint32_t s : {q, 3 * q, 3 * q + q / 2}) note(drums, CH_SNARE, at + s, q / 2, 38, s == q ? 100 : 80);
+            break;
+        case DRUMS_ROCK:
+            for (uint32_t s : {0u, 3 * q / 2, 2 * q}) note(drums, CH_KICK, at + s, q / 2, 36, 112);
+            for (uint32_t s : {q, 3 * q}) note(drums, CH_SNARE, at + s, q / 2, 38, 104);
+            for (uint32_t s = 0; s < bar; s += q / 2) note(drums, CH_HAT, at + s, q / 4, 42, s % q ? 60 : 84);
+            break;
+        case DRUMS_HALF:
+            note(drums, CH_KICK, at, q / 2, 36, 108);
+            note(drums, CH_SNARE, at + 2 * q, q / 2, 38, 96);
+            for (uint32_t s = 0; s < bar; s += q) note(drums, CH_HAT, at + s, q / 4, 42, 64);
+            break;
+        case DRUMS_GALLOP:
+            for (uint32_t s = 0; s < bar; s += q) {
+                note(drums, CH_KICK, at + s, q / 4, 36, 110);
+                note(drums, CH_HAT, at + s + q / 2, q / 4, 42, 70);
+                note(drums, CH_HAT, at + s + 3 * q / 4, q / 4, 42, 60);
+            }
+            for (uint32_t s : {q, 3 * q}) note(drums, CH_SNARE, at + s, q / 2, 38, 100);
+            break;
+        case DRUMS_LIGHT:
+            note(drums, CH_KICK, at, q / 2, 36, 90);
+            for (uint32_t s = 0; s < bar; s += q / 2) note(drums, CH_HAT, at + s, q / 4, 42, s % q ? 50 : 70);
+            note(drums, CH_SNARE, at + 3 * q, q / 2, 38, 70);
+            break;
+        }
+        if (b % 4 == 3 && p.drums != DRUMS_LIGHT) {
+            /* A fill on the last beat of each phrase. */
+            for (int i = 1; i < 4; i++) note(drums, CH_SNARE, at + 3 * q + (uint32_t)i * q / 4, q / 4, 38, 70 + i * 10);
+        }
+    }
+
+    song.tracks = {conductor, melody, bass, harmony, drums};
+    return song;
+}
+
+std::vector<SongResource> songs()
+{
+    std::vector<SongResource> out;
+    for (const SongPlan &plan : PLANS) {
+        out.push_back({plan.id, compose(plan)});
+    }
+    return out;
+}

@@ -1,0 +1,207 @@
+#include "dataset/media.h"
+
+#include "dataset/art/palette.h"
+#include "dataset/art/screens.h"
+#include "dataset/art/sprites.h"
+#include "dataset/art/status.h"
+#include "dataset/art/walls.h"
+#include "dataset/audio/effects.h"
+#include "dataset/audio/instruments.h"
+#include "dataset/audio/songs.h"
+#include "dataset/audio/sound_image.h"
+#include "writer/encoders.h"
+
+static const uint32_t KDAT = type_code("KDAT");
+static const uint16_t WALL_NEVER_MIRRORED = 0x4000;
+static const uint16_t WALL_REMAPPED = 0x8000;
+
+/* ---- Wall textures ----------------------------------------------------- */
+
+/* Pairs drawn wrong when mirrored (text, crests, pictures, levers). */
+static bool pair_never_mirrored(int pair)
+{
+    switch (pair) {
+    case WALL_RED_BRICK_SHIELD:
+    case WALL_WOOD_PORTRAIT:
+    case WALL_EXIT_SWITCH:
+    case WALL_TAPESTRY:
+    case WALL_MAP_PANEL:
+    case WALL_SECRET_SWITCH: return true;
+    default: return false;
+    }
+}
+
+/* The remapped pairs reuse another pair's textures through table 136. */
+static int remap_source(int pair)
+{
+    switch (pair) {
+    case WALL_BLUE_STONE: return WALL_GREY_STONE;
+    case WALL_BLUE_BRICK: return WALL_RED_BRICK;
+    case WALL_GREEN_STEEL: return WALL_STEEL;
+    default: return -1;
+    }
+}
+
+static uint16_t texture_id(int texture) { return (uint16_t)(MEDIA_WALL_ID_FIRST + texture); }
+
+std::vector<uint16_t> media_wall_texture_list()
+{
+    std::vector<uint16_t> list(1 + MEDIA_WALL_TEXTURES, 0);
+    for (int pair = 0; pair < MEDIA_WALL_PAIR_COUNT; pair++) {
+        const int source = remap_source(pair);
+        for (int side = 0; side < 2; side++) {
+            uint16_t entry = source >= 0 ? (uint16_t)(texture_id(2 * source + side) | WALL_REMAPPED)
+                                         : texture_id(2 * pair + side);
+            if (pair_never_mirrored(pair)) {
+                entry |= WALL_NEVER_MIRRORED;
+            }
+            list[1 + 2 * pair + side] = entry;
+        }
+    }
+    /* Texture 58 is never loaded by the game; it repeats texture 0. */
+    list[1 + 58] = texture_id(0);
+    for (int t = MEDIA_TEXTURE_DOOR; t <= MEDIA_TEXTURE_DOOR_FRAME; t++) {
+        list[1 + t] = (uint16_t)(texture_id(t) | (t == MEDIA_TEXTURE_DOOR_FRAME ? 0 : WALL_NEVER_MIRRORED));
+    }
+    return list;
+}
+
+static std::vector<ForkResource> wall_resources()
+{
+    std::vector<ForkResource> out;
+    for (int pair = 0; pair < MEDIA_WALL_PAIR_COUNT; pair++) {
+        if (remap_source(pair) >= 0) {
+            continue;
+        }
+        const Canvas light = wall_pair_face(pair);
+        out.push_back({KDAT, texture_id(2 * pair), encode_wall_texture(texture_columns(light))});
+        out.push_back({KDAT, texture_id(2 * pair + 1), encode_wall_texture(texture_columns(wall_dark_face(light)))});
+    }
+    for (int t = MEDIA_TEXTURE_DOOR; t < MEDIA_TEXTURE_DOOR_FRAME; t++) {
+        out.push_back({KDAT, texture_id(t), encode_wall_texture(texture_columns(door_face(t)))});
+    }
+    out.push_back({KDAT, texture_id(MEDIA_TEXTURE_DOOR_FRAME), encode_wall_texture(texture_columns(door_frame()))});
+    return out;
+}
+
+/* ---- Sounds and songs -------------------------------------------------- */
+
+std::vector<uint16_t> media_sound_ids() { return effect_ids(); }
+
+uint16_t media_title_song() { return SONG_TITLE_ID; }
+uint16_t media_intermission_song() { return SONG_INTERMISSION_ID; }
+
+std::vector<uint16_t> media_level_songs()
+{
+    std::vector<uint16_t> ids;
+    for (int i = 0; i < SONG_LEVEL_COUNT; i++) {
+        ids.push_back((uint16_t)(SONG_LEVEL_FIRST_ID + i));
+    }
+    return ids;
+}
+
+std::vector<uint16_t> media_song_list(size_t level_count)
+{
+    std::vector<uint16_t> list = {media_title_song(), media_intermission_song()};
+    const std::vector<uint16_t> levels = media_level_songs();
+    for (size_t n = 0; n < level_count; n++) {
+        list.push_back(levels[n % levels.size()]);
+    }
+    return list;
+}
+
+/* Every other effect is stored compressed, so both forms are in use. */
+static ForkResource sound_resource(uint16_t id, const Bytes &image, bool compressed)
+{
+    if (compressed) {
+        return {type_code("csnd"), id, encode_sound(image)};
+    }
+    return {type_code("snd "), id, image};
+}
+
+/* ---- Main file and scenario -------------------------------------------- */
+
+static std::vector<Rgb16> pict_colors()
+{
+    std::vector<Rgb16> colors;
+    for (const Rgb8 &c : game_palette()) {
+        colors.push_back(rgb16_from_8(c));
+    }
+    return colors;
+}
+
+static Bytes packed_picture(const Canvas &c) { return encode_packed_game_data(encode_raw_picture(to_image(c))); }
+
+std::vector<ForkResource> media_main_resources()
+{
+    std::vector<ForkResource> out;
+    const Bytes palette = encode_palette(game_palette());
+    out.push_back({KDAT, 129, packed_picture(intro_title_picture())});
+    out.push_back({KDAT, 130, encode_palette(title_palette_unlit())});
+    out.push_back({KDAT, 131, palette});
+    out.push_back({KDAT, 132, encode_palette(dimmed_palette(40))});
+    out.push_back({KDAT, 133, packed_picture(title_screen_picture())});
+    out.push_back({KDAT, 134, palette});
+    out.push_back({KDAT, 136, wall_remap_table()});
+
+    /* Miniatures 64..68: the player's arrow north, east, south, west, and
+     * the pushwall mark. */
+    Bytes miniatures;
+    for (int m = 0; m < 5; m++) {
+        Canvas c(16, 16, PAL_CEILING);
+        if (m < 4) {
+            std::vector<Pt> arrow = {{8, 1}, {14, 9}, {10, 9}, {10, 15}, {6, 15}, {6, 9}, {2, 9}};
+            for (Pt &p : arrow) {
+                for (int turn = 0; turn < m; turn++) {
+                    p = {16 - p.y, p.x};  /* a quarter turn clockwise */
+                }
+            }
+            fill_polygon(c, arrow, flat(shade(RAMP_GOLD, 13)));
+        } else {
+            fill_rect(c, 0, 0, 16, 16, flat(shade(RAMP_STONE, 8)));
+            fill_rect(c, 4, 4, 12, 12, flat(shade(RAMP_RED, 10)));
+        }
+        put_bytes(miniatures, c.pixels);
+    }
+    out.push_back({KDAT, 138, miniatures});
+
+    out.push_back({KDAT, 139, packed_picture(intermission_picture())});
+    out.push_back({KDAT, 140, palette});
+    out.push_back({KDAT, 141, encode_packed_game_data(build_picture_set(
+                                  to_image(intermission_face(0)), to_image(intermission_face(1)), to_image(intermission_face(2))))});
+    out.push_back({KDAT, 142, encode_packed_game_data(build_status_picture_set(status_pictures(STATUS_SMALL)))});
+    out.push_back({KDAT, 143, encode_packed_game_data(build_status_picture_set(status_pictures(STATUS_MEDIUM)))});
+    out.push_back({KDAT, 144, encode_packed_game_data(build_status_picture_set(status_pictures(STATUS_LARGE)))});
+    out.push_back({KDAT, 145, palette});
+    out.push_back({KDAT, 148, packed_picture(loading_plaque())});
+    out.push_back({KDAT, 149, packed_picture(hidden_picture())});
+    out.push_back({KDAT, 150, encode_palette(sepia_palette())});
+    out.push_back({KDAT, 199, packed_picture(pause_plaque())});
+
+    const std::vector<Rgb16> colors = pict_colors();
+    out.push_back({type_code("PICT"), 128, encode_pict(to_image(difficulty_picture()), colors)});
+    out.push_back({type_code("PICT"), 129, encode_pict(to_image(scenario_list_picture()), colors)});
+
+    for (uint16_t id : effect_ids()) {
+        const Bytes image = sound_image(pcm_to_u8(effect_wave(id)), SOUND_RATE);
+        out.push_back(sound_resource(id, image, id % 2 == 1));
+    }
+    for (const Instrument &inst : instruments()) {
+        out.push_back(sound_resource(inst.sample_id, inst.sample_image, inst.inst_id % 2 == 0));
+        out.push_back({type_code("INST"), inst.inst_id, inst.inst});
+    }
+    for (const SongResource &song : songs()) {
+        out.push_back({type_code("Midi"), song.id, write_midi(song.song)});
+    }
+    return out;
+}
+
+std::vector<ForkResource> media_scenario_resources(const MediaScenario &scenario)
+{
+    std::vector<ForkResource> out = wall_resources();
+    for (int s = 1; s <= MEDIA_SHAPE_COUNT; s++) {
+        out.push_back({KDAT, (uint16_t)(MEDIA_SHAPE_ID_BASE + s), encode_sprite_shape(encode_shape(sprite_shape(s)))});
+    }
+    out.push_back({type_code("PICT"), 1, encode_pict(to_image(scenario_preview(scenario.title, scenario.variant)), pict_colors())});
+    return out;
+}

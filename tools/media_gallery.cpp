@@ -90,6 +90,50 @@ static void status_gallery(StatusSize size, const char *name, int width, int vie
         views.push_back(view);
     }
     save(std::string("status_") + name + "_weapons", sheet(views, 4, 4, PAL_BLACK, size == STATUS_SMALL ? 2 : 1));
+
+    /* The bar as the game draws it, with sample values: the positions of
+     * each element in frame pixels, the bar starting at view_height. */
+    static const int LAYOUT[][13] = {
+        /* floor a, floor b, score, treasure, face x, face y, lives, health, ammo, key x, key1 y, key2 y, digit y */
+        {8, 32, 56, 128, 160, 164, 188, 210, 268, 310, 164, 184, 176},
+        {12, 51, 89, 204, 256, 326, 300, 336, 428, 496, 326, 358, 345},
+        {16, 64, 112, 256, 320, 328, 376, 420, 536, 620, 328, 368, 352},
+    };
+    static const int STEP[] = {8, 12, 16};
+    const int *l = LAYOUT[size];
+    const int top = view_height;
+    Canvas frame(width, pictures[46].image.height + top, PAL_CEILING);
+    auto put = [&](int index, int x, int y) {
+        const IndexedImage &image = pictures[(size_t)index].image;
+        for (int py = 0; py < image.height; py++) {
+            for (int px = 0; px < image.width; px++) {
+                frame.put(x + px, y + py, image.pixels[(size_t)py * image.width + px]);
+            }
+        }
+    };
+    auto number = [&](int x, int value, int digits) {
+        for (int k = digits - 1; k >= 0; k--, value /= 10) {
+            put(36 + value % 10, x + k * STEP[size], l[12]);
+        }
+    };
+    put(46, 0, top);
+    put(36 + 0, l[0], l[12]);
+    put(36 + 3, l[1], l[12]);
+    number(l[2], 1234560, 7);
+    number(l[3], 17, 2);
+    put(0, l[4], l[5]);
+    number(l[6], 2, 1);
+    number(l[7], 76, 3);
+    number(l[8], 42, 3);
+    put(10, l[9], l[10]);
+    put(11, l[9], l[11]);
+    Canvas bar(width, frame.height - top + 8);
+    for (int y = 0; y < bar.height; y++) {
+        for (int x = 0; x < width; x++) {
+            bar.put(x, y, frame.get(x, top - 8 + y));
+        }
+    }
+    save(std::string("status_") + name + "_bar", bar);
 }
 
 int main(int argc, char **argv)

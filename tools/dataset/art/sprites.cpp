@@ -19,10 +19,14 @@ struct Pen {
     Canvas &c;
     double base_x = 64, base_y = 127.5;
     double tilt = 0;  /* radians, positive falls to the right */
+    double squash = 1;  /* knees buckling: heights scaled */
+    double scale = 1;
     double shift_x = 0, shift_y = 0;
 
     Pt at(double x, double y) const
     {
+        x *= scale;
+        y *= scale * squash;
         const double s = std::sin(tilt), co = std::cos(tilt);
         const double rx = x * co + y * s, ry = -x * s + y * co;
         return {base_x + rx + shift_x, base_y - ry + shift_y};
@@ -38,15 +42,15 @@ struct Pen {
     void oval(double x, double y, double rx, double ry, const Paint &p) const
     {
         std::vector<Pt> out;
-        for (int i = 0; i < 24; i++) {
-            const double a = i * 2 * M_PI / 24;
+        for (int i = 0; i < 32; i++) {
+            const double a = i * 2 * M_PI / 32;
             out.push_back(at(x + rx * std::cos(a), y + ry * std::sin(a)));
         }
         fill_polygon(c, out, p);
     }
     void limb(double x0, double y0, double x1, double y1, double w, const Paint &p) const
     {
-        draw_line(c, at(x0, y0), at(x1, y1), w, p);
+        draw_line(c, at(x0, y0), at(x1, y1), w * scale, p);
     }
 };
 
@@ -126,7 +130,7 @@ static void draw_weapon(const Pen &pen, const Figure &f, double hx, double hy, b
 
 static void draw_head(const Pen &pen, const Figure &f, double y, bool hurt)
 {
-    const double hw = 8 * std::min(f.bulk, 1.2);
+    const double hw = 9.5 * std::min(f.bulk, 1.2);
     const double cx = 0;
     pen.oval(cx, y, hw, hw * 1.15, lit(f.skin, 9, pen.at(cx, y).x));
     /* Eyes and mouth. */
@@ -173,78 +177,87 @@ static void draw_head(const Pen &pen, const Figure &f, double y, bool hurt)
     }
 }
 
-/* One frame of a standing humanoid. */
+/* One frame of a standing humanoid, seen from the front. */
 static void draw_humanoid(Canvas &c, const Figure &f, Pose pose)
 {
     Pen pen{c};
     const double b = f.bulk;
     const double h = f.height;
-    const double hip = h * 0.47, shoulder = h * 0.80, neck = h * 0.84;
-    const double head_y = h - 9;
-    const double torso_w = 11 * b, hip_w = 9 * b;
+    const double hip = h * 0.47, shoulder = h * 0.78, neck = h * 0.83;
+    const double head_y = h - 10;
+    const double torso_w = 15 * b, hip_w = 12 * b;
 
-    double stride = 0;  /* leg swing in texels */
-    double lift = 0;
+    /* Walking: a raised foot and the opposite arm swung forward (its hand
+     * shows higher, foreshortened). */
+    double lift_l = 0, lift_r = 0, swing_l = 0, swing_r = 0, bob = 0;
     switch (pose) {
-    case POSE_WALK1: stride = 8; break;
-    case POSE_WALK2: stride = 0; lift = 2; break;
-    case POSE_WALK3: stride = -8; break;
-    case POSE_WALK4: stride = 0; lift = 2; break;
-    case POSE_PAIN: pen.tilt = -0.12; break;
-    case POSE_FALL1: pen.tilt = 0.35; break;
-    case POSE_FALL2: pen.tilt = 0.9; pen.shift_y = 4; break;
-    case POSE_FALL3: pen.tilt = 1.3; pen.shift_y = 8; pen.shift_x = 10; break;
-    case POSE_DEAD: pen.tilt = M_PI / 2; pen.shift_x = -h * 0.45 + 8; pen.shift_y = -6; break;
+    case POSE_WALK1: lift_l = 9; swing_r = 10; break;
+    case POSE_WALK2: bob = -2; break;
+    case POSE_WALK3: lift_r = 9; swing_l = 10; break;
+    case POSE_WALK4: bob = -2; break;
+    case POSE_PAIN: pen.tilt = -0.14; pen.squash = 0.95; break;
+    case POSE_FALL1: pen.tilt = 0.12; pen.squash = 0.82; break;
+    case POSE_FALL2: pen.tilt = 0.35; pen.squash = 0.58; pen.shift_x = -12; break;
+    case POSE_FALL3: pen.tilt = 0.6; pen.squash = 0.45; pen.shift_x = -16; break;
+    case POSE_DEAD: pen.tilt = M_PI / 2; pen.shift_x = -h * 0.5; pen.shift_y = -torso_w - 1; break;
     default: break;
     }
+    pen.shift_y += -bob;
     if (pose == POSE_DEAD || pose == POSE_FALL3) {
         /* Blood first, under the body. */
-        fill_ellipse(c, 64, 122, h * 0.45, 5, flat(shade(RAMP_RED, 4)));
+        fill_ellipse(c, 64, 123, h * 0.5, 5, flat(shade(RAMP_RED, 4)));
     }
     const Paint boots = flat(shade(RAMP_GREY, 2));
-    const Paint legs_l = flat(shade(f.trousers, 6)), legs_r = flat(shade(f.trousers, 5));
-    /* Legs: the swing shows as one foot nearer the viewer (lower) than the other. */
-    const double lf = std::max(0.0, stride) * 0.5, rf = std::max(0.0, -stride) * 0.5;
-    pen.limb(-hip_w * 0.55, hip, -hip_w * 0.6 - stride * 0.25, 6 + lift - lf, 7 * b, legs_l);
-    pen.limb(hip_w * 0.55, hip, hip_w * 0.6 + stride * 0.25, 6 + lift - rf, 7 * b, legs_r);
-    pen.oval(-hip_w * 0.6 - stride * 0.25, 4 + lift - lf, 5 * b, 3.5, boots);
-    pen.oval(hip_w * 0.6 + stride * 0.25, 4 + lift - rf, 5 * b, 3.5, boots);
-    /* Torso. */
+    const double leg_w = 10 * b;
+    const double foot_l = -hip_w * 0.55, foot_r = hip_w * 0.55;
+    pen.limb(foot_l, hip, foot_l - 1, 7 + lift_l, leg_w, lit(f.trousers, 6, pen.at(foot_l, hip).x));
+    pen.limb(foot_r, hip, foot_r + 1, 7 + lift_r, leg_w, lit(f.trousers, 5, pen.at(foot_r, hip).x));
+    pen.oval(foot_l - 1, 4 + lift_l, 6.5 * b, 4, boots);
+    pen.oval(foot_r + 1, 4 + lift_r, 6.5 * b, 4, boots);
+    /* Torso, belt and buckle. */
     const double cx = pen.at(0, shoulder).x;
-    pen.poly({{-torso_w, shoulder}, {torso_w, shoulder}, {hip_w + 1, hip - 2}, {-hip_w - 1, hip - 2}},
+    pen.poly({{-torso_w, shoulder + 2}, {torso_w, shoulder + 2}, {hip_w + 2, hip - 3}, {-hip_w - 2, hip - 3}},
              lit(f.coat, f.coat_level, cx));
-    pen.poly({{-hip_w - 1, hip + 3}, {hip_w + 1, hip + 3}, {hip_w + 1, hip - 1}, {-hip_w - 1, hip - 1}},
+    pen.poly({{-hip_w - 2, hip + 3}, {hip_w + 2, hip + 3}, {hip_w + 2, hip - 3}, {-hip_w - 2, hip - 3}},
              flat(shade(f.trim, 4)));
-    pen.oval(0, hip + 1, 2, 1.8, flat(shade(RAMP_GOLD, 11)));
-    /* Collar and neck. */
-    pen.poly({{-4, neck}, {4, neck}, {3, shoulder - 1}, {-3, shoulder - 1}}, flat(shade(f.skin, 7)));
-    /* Arms: down at the sides when standing or walking, forward to the
-     * chest with the weapon when aiming or firing. */
+    pen.oval(0, hip, 3, 2.5, flat(shade(RAMP_GOLD, 11)));
+    pen.limb(0, shoulder, 0, hip + 2, 1.2, flat(shade(f.coat, f.coat_level - 3)));
+    /* Neck. */
+    pen.poly({{-5, neck}, {5, neck}, {4, shoulder}, {-4, shoulder}}, flat(shade(f.skin, 7)));
+    /* Arms: at the sides when standing or walking, forward to the chest
+     * with the weapon when aiming or firing. */
     const bool armed = pose == POSE_RAISE || pose == POSE_AIM || pose == POSE_FIRE1 || pose == POSE_FIRE2;
     const Paint sleeve_l = flat(shade(f.coat, f.coat_level + 1)), sleeve_r = flat(shade(f.coat, f.coat_level - 1));
-    const double aw = 5.5 * b;
+    const double aw = 8 * b;
+    const double sx = torso_w + 1;
     if (armed) {
-        const double hand_y = pose == POSE_RAISE ? hip + 2 : shoulder - 14;
-        pen.limb(-torso_w + 2, shoulder - 2, -3, hand_y, aw, sleeve_l);
-        pen.limb(torso_w - 2, shoulder - 2, 3, hand_y, aw, sleeve_r);
-        draw_weapon(pen, f, 0, hand_y - 2, pose == POSE_FIRE1 || pose == POSE_FIRE2);
+        const double hand_y = pose == POSE_RAISE ? hip + 4 : shoulder - 12;
+        pen.limb(-sx, shoulder - 1, -sx + 4, hand_y + 6, aw, sleeve_l);
+        pen.limb(sx, shoulder - 1, sx - 4, hand_y + 6, aw, sleeve_r);
+        pen.limb(-sx + 4, hand_y + 6, -4, hand_y, aw * 0.9, sleeve_l);
+        pen.limb(sx - 4, hand_y + 6, 4, hand_y, aw * 0.9, sleeve_r);
+        pen.oval(-4, hand_y - 1, 4, 4, flat(shade(f.skin, 8)));
+        pen.oval(4, hand_y - 1, 4, 4, flat(shade(f.skin, 8)));
+        draw_weapon(pen, f, 0, hand_y - 3, pose == POSE_FIRE1 || pose == POSE_FIRE2);
     } else {
-        const double swing = pose == POSE_PAIN ? 6 : stride * 0.3;
-        pen.limb(-torso_w + 1, shoulder - 2, -torso_w - 2 + swing * 0.3, hip - 4 + swing, aw, sleeve_l);
-        pen.limb(torso_w - 1, shoulder - 2, torso_w + 2 - swing * 0.3, hip - 4 - swing, aw, sleeve_r);
-        pen.oval(-torso_w - 2 + swing * 0.3, hip - 6 + swing, 3, 3, flat(shade(f.skin, 8)));
-        pen.oval(torso_w + 2 - swing * 0.3, hip - 6 - swing, 3, 3, flat(shade(f.skin, 8)));
+        const double drop = pose == POSE_PAIN ? 8 : 0;
+        pen.limb(-sx, shoulder - 1, -sx - 3 + swing_l * 0.3, hip - 2 + swing_l + drop, aw, sleeve_l);
+        pen.limb(sx, shoulder - 1, sx + 3 - swing_r * 0.3, hip - 2 + swing_r - drop, aw, sleeve_r);
+        pen.oval(-sx - 3 + swing_l * 0.3, hip - 5 + swing_l + drop, 4, 4, flat(shade(f.skin, 8)));
+        pen.oval(sx + 3 - swing_r * 0.3, hip - 5 + swing_r - drop, 4, 4, flat(shade(f.skin, 8)));
         if (f.weapon == ARM_STAFF || f.weapon == ARM_GATLING || f.weapon == ARM_TWIN || f.weapon == ARM_LAUNCHER) {
-            draw_weapon(pen, f, torso_w + 2, hip - 2, false);
+            draw_weapon(pen, f, sx + 3 - swing_r * 0.3, hip - 6 + swing_r - drop, false);
         } else {
-            pen.poly({{torso_w + 1, hip - 10}, {torso_w + 5, hip - 10}, {torso_w + 5, hip - 4}, {torso_w + 1, hip - 4}},
-                     flat(shade(RAMP_GREY, 4)));
+            /* The holstered pistol on the right hip. */
+            pen.poly({{hip_w - 1, hip - 12}, {hip_w + 5, hip - 12}, {hip_w + 5, hip - 3}, {hip_w - 1, hip - 3}},
+                     flat(shade(RAMP_UMBER, 3)));
         }
     }
     draw_head(pen, f, head_y, pose == POSE_PAIN || pose >= POSE_FALL1);
     if (pose == POSE_PAIN || pose == POSE_FALL1 || pose == POSE_FALL2) {
-        pen.oval(-3, shoulder - 10, 4, 4, flat(shade(RAMP_RED, 6)));
-        pen.oval(-5, shoulder - 14, 2, 2, flat(shade(RAMP_RED, 8)));
+        pen.oval(-4, shoulder - 12, 5, 5, flat(shade(RAMP_RED, 6)));
+        pen.oval(-7, shoulder - 18, 2.5, 2.5, flat(shade(RAMP_RED, 8)));
+        pen.oval(3, shoulder - 20, 2, 2, flat(shade(RAMP_RED, 5)));
     }
     outline(c, INK);
 }
@@ -254,6 +267,7 @@ static void draw_humanoid(Canvas &c, const Figure &f, Pose pose)
 static void draw_hound(Canvas &c, Pose pose)
 {
     Pen pen{c};
+    pen.scale = 1.6;
     const Ramp fur = RAMP_UMBER;
     double leg = 0, jump = 0;
     bool jaws = false;
@@ -263,13 +277,13 @@ static void draw_hound(Canvas &c, Pose pose)
     case POSE_RAISE: jump = 3; break;
     case POSE_FIRE1: jump = 14; jaws = true; break;
     case POSE_FIRE2: jump = 4; jaws = true; break;
-    case POSE_FALL1: pen.tilt = 0.4; break;
-    case POSE_FALL2: pen.tilt = 1.0; pen.shift_y = 6; break;
-    case POSE_DEAD: pen.tilt = M_PI / 2; pen.shift_x = -12; pen.shift_y = -2; break;
+    case POSE_FALL1: pen.tilt = 0.4; pen.shift_x = -16; break;
+    case POSE_FALL2: pen.tilt = 1.0; pen.shift_x = -40; pen.shift_y = -6; break;
+    case POSE_DEAD: pen.tilt = M_PI / 2; pen.shift_x = -50; pen.shift_y = -34; break;
     default: break;
     }
     if (pose == POSE_DEAD) {
-        fill_ellipse(c, 64, 123, 30, 4, flat(shade(RAMP_RED, 4)));
+        fill_ellipse(c, 64, 123, 44, 5, flat(shade(RAMP_RED, 4)));
     }
     /* Seen from the front: chest, front legs, head with ears and muzzle. */
     const double y0 = jump;
@@ -466,7 +480,7 @@ static void draw_static(Canvas &c, int k)
     switch (k) {
     case 0: /* puddle */
         fill_ellipse(c, 64, 122, 30, 5, [](int x, int) { return shade(RAMP_TEAL, x < 56 ? 8 : 6); });
-        return;
+        break;
     case 1: /* barrel */
         floor_shadow(c, 18);
         fill_rect(c, 48, 80, 80, 124, [](int x, int) { return shade(RAMP_GREEN, x < 56 ? 8 : x > 72 ? 4 : 6); });
@@ -545,7 +559,7 @@ static void draw_static(Canvas &c, int k)
     case 13: /* blood pool */
         fill_ellipse(c, 64, 122, 26, 5, flat(shade(RAMP_RED, 4)));
         fill_ellipse(c, 54, 121, 8, 2, flat(shade(RAMP_RED, 7)));
-        return;
+        break;
     case 14: /* vase */
         floor_shadow(c, 14);
         fill_ellipse(c, 64, 100, 16, 22, [](int x, int) { return shade(RAMP_BLUE, x < 58 ? 11 : 8); });
@@ -657,7 +671,6 @@ static void draw_static(Canvas &c, int k)
         }
         break;
     }
-    outline(c, INK);
 }
 
 /* ---- Projectiles, bursts, overlays ------------------------------------ */
@@ -725,15 +738,52 @@ static void draw_effect(Canvas &c, int n)
     outline(c, INK);
 }
 
+/* Nearest-neighbour enlargement about a fixed point (the feet of floor
+ * items, the top of hanging ones, the middle of projectiles). */
+static Canvas zoom(const Canvas &src, double factor, double px, double py)
+{
+    Canvas out(src.width, src.height, 0, false);
+    for (int y = 0; y < out.height; y++) {
+        for (int x = 0; x < out.width; x++) {
+            const int sx = (int)std::floor(px + (x + 0.5 - px) / factor);
+            const int sy = (int)std::floor(py + (y + 0.5 - py) / factor);
+            if (src.solid(sx, sy)) {
+                out.put(x, y, src.get(sx, sy));
+            }
+        }
+    }
+    return out;
+}
+
+static Canvas static_shape(int k)
+{
+    Canvas c(S, S, 0, false);
+    draw_static(c, k);
+    switch (k) {
+    case 10: break;                                   /* the pillar fills the tile already */
+    case 4: case 7: case 8: c = zoom(c, 1.3, 64, 0); break;  /* hanging from the ceiling */
+    case 1: case 2: case 3: case 6: case 9: case 14: case 15: case 30: case 31: c = zoom(c, 1.3, 64, 127.5); break;
+    case 23: case 24: case 32: case 34: c = zoom(c, 1.4, 64, 127.5); break;  /* the long guns */
+    default: c = zoom(c, 1.9, 64, 127.5); break;      /* pickups and floor clutter */
+    }
+    if (k != 0 && k != 13) {
+        outline(c, INK);
+    }
+    return c;
+}
+
 Canvas sprite_shape(int number)
 {
     Canvas c(S, S, 0, false);
     if (number >= 1 && number <= 8) {
         draw_effect(c, number);
+        if (number == 1 || number == 4 || number == 5 || number == 7) {
+            c = zoom(c, 2.0, 64, 64);
+        }
     } else if (number == 40) {
         draw_humanoid(c, KIND_LOOKS[0].figure, POSE_DEAD);
     } else if (number >= 135 && number <= 170) {
-        draw_static(c, number - 135);
+        c = static_shape(number - 135);
     } else if (!actor_shape(number, c)) {
         fill_rect(c, 56, 56, 72, 72, flat(shade(RAMP_PINK, 12)));
     }

@@ -146,17 +146,24 @@ static IndexedImage key_picture(const SetGeometry &g, Ramp ramp, int level)
 /* ---- The weapon in hand ------------------------------------------------ */
 
 /* Design space: 64 x 64 with the hand at the bottom centre. */
+/* Everything is drawn enlarged by ZOOM about the bottom centre, so the
+ * weapon fills the lower middle of the view. */
 struct Design {
     Canvas &c;
     double sx, sy;
-    Pt p(double x, double y) const { return {x * sx, y * sy}; }
+    static constexpr double ZOOM = 1.35;
+    static constexpr double ZOOM_X = 1.8;  /* wider than tall: the view is wide */
+    static constexpr double TOP = 17;  /* design rows above this fall outside the box */
+    Pt p(double x, double y) const { return {(32 + (x - 32) * ZOOM_X) * sx, (64 + (y - 64) * ZOOM) * sy}; }
     void rect(double x0, double y0, double x1, double y1, const Paint &paint) const
     {
-        fill_rect(c, x0 * sx, y0 * sy, x1 * sx, y1 * sy, paint);
+        const Pt a = p(x0, y0), b = p(x1, y1);
+        fill_rect(c, a.x, a.y, b.x, b.y, paint);
     }
     void oval(double x, double y, double rx, double ry, const Paint &paint) const
     {
-        fill_ellipse(c, x * sx, y * sy, rx * sx, ry * sy, paint);
+        const Pt centre = p(x, y);
+        fill_ellipse(c, centre.x, centre.y, rx * ZOOM_X * sx, ry * ZOOM * sy, paint);
     }
     void poly(std::initializer_list<Pt> pts, const Paint &paint) const
     {
@@ -175,13 +182,16 @@ static Paint metal(int level, double split)
 
 static void draw_hand(const Design &d, double x, double y)
 {
-    d.oval(x, y + 6, 9, 9, [&](int px, int) { return shade(RAMP_SKIN, px < x * d.sx ? 10 : 8); });
+    d.oval(x, y + 6, 9, 9, [&](int px, int) { return shade(RAMP_SKIN, px < d.p(x, 0).x ? 10 : 8); });
     d.rect(x - 9, y + 8, x + 9, 64, flat(shade(RAMP_OLIVE, 6)));
     d.rect(x - 9, y + 10, x + 9, y + 12, flat(shade(RAMP_OLIVE, 4)));
 }
 
 static void flash(const Design &d, double x, double y, double r)
 {
+    /* Keep the whole flash inside the box. */
+    r = std::min(r, std::max(5.0, y - Design::TOP));
+    y = std::max(y, Design::TOP + r);
     d.poly({{x - r, y}, {x - r * 0.3, y - r * 0.3}, {x, y - r}, {x + r * 0.3, y - r * 0.3}, {x + r, y},
             {x + r * 0.3, y + r * 0.3}, {x, y + r}, {x - r * 0.3, y + r * 0.3}},
            flat(shade(RAMP_FIRE, 11)));
@@ -193,10 +203,10 @@ static void draw_weapon_frame(const Design &d, int weapon, int frame)
     const double lift = frame == 1 ? -3 : frame == 3 ? -5 : 0;
     switch (weapon) {
     case 0: { /* knife */
-        const double reach = frame == 2 ? -14 : frame == 1 ? -4 : frame == 3 ? -7 : 0;
+        const double reach = frame == 2 ? -5 : frame == 1 ? -2 : frame == 3 ? -3 : 0;
         const double x = 38 + (frame == 2 ? -6 : 0);
-        d.poly({{x - 3, 40 + reach}, {x + 3, 40 + reach}, {x + 2, 14 + reach * 1.4}, {x, 8 + reach * 1.5}},
-               metal(10, (x)*d.sx));
+        d.poly({{x - 3, 40 + reach}, {x + 3, 40 + reach}, {x + 2, 27 + reach}, {x, 22 + reach}},
+               metal(10, d.p(x, 0).x));
         d.rect(x - 6, 40 + reach, x + 6, 43 + reach, flat(shade(RAMP_GOLD, 9)));
         d.rect(x - 2.5, 43 + reach, x + 2.5, 50 + reach, flat(shade(RAMP_BROWN, 5)));
         draw_hand(d, x, 46 + reach);
@@ -204,7 +214,7 @@ static void draw_weapon_frame(const Design &d, int weapon, int frame)
     }
     case 1: { /* pistol */
         const double y = 30 + lift;
-        d.rect(28, y, 36, y + 16, metal(5, 31 * d.sx));
+        d.rect(28, y, 36, y + 16, metal(5, d.p(31, 0).x));
         d.rect(29, y + 14, 35, y + 24, flat(shade(RAMP_BROWN, 5)));
         d.oval(32, y + 1, 2, 1.2, flat(shade(RAMP_GREY, 1)));
         if (frame == 2) flash(d, 32, y - 4, 9);
@@ -212,9 +222,9 @@ static void draw_weapon_frame(const Design &d, int weapon, int frame)
         return;
     }
     case 2: { /* machine gun */
-        const double y = 26 + lift;
-        d.rect(27, y, 37, y + 24, metal(5, 31 * d.sx));
-        d.rect(30, y - 6, 34, y, metal(3, 31 * d.sx));
+        const double y = 28 + lift;
+        d.rect(27, y, 37, y + 24, metal(5, d.p(31, 0).x));
+        d.rect(30, y - 6, 34, y, metal(3, d.p(31, 0).x));
         d.rect(37, y + 10, 42, y + 22, flat(shade(RAMP_GREY, 3)));
         d.oval(32, y - 5, 1.5, 1, flat(shade(RAMP_GREY, 1)));
         if (frame == 2) flash(d, 32, y - 10, 11);
@@ -222,10 +232,10 @@ static void draw_weapon_frame(const Design &d, int weapon, int frame)
         return;
     }
     case 3: { /* chain gun */
-        const double y = 22 + lift + (frame == 3 ? 2 : 0);
-        d.rect(22, y + 4, 42, y + 30, metal(5, 30 * d.sx));
+        const double y = 26 + lift + (frame == 3 ? 2 : 0);
+        d.rect(22, y + 4, 42, y + 30, metal(5, d.p(30, 0).x));
         for (int b = 0; b < 3; b++) {
-            d.rect(25 + b * 5.5, y - 4, 28.5 + b * 5.5, y + 6, metal(7, (26.5 + b * 5.5) * d.sx));
+            d.rect(25 + b * 5.5, y - 4, 28.5 + b * 5.5, y + 6, metal(7, d.p(26.5 + b * 5.5, 0).x));
             d.oval(26.8 + b * 5.5, y - 3.5, 1.3, 1, flat(shade(RAMP_GREY, 1)));
         }
         d.rect(22, y + 8, 42, y + 10, flat(shade(RAMP_GOLD, 8)));
@@ -235,12 +245,12 @@ static void draw_weapon_frame(const Design &d, int weapon, int frame)
         return;
     }
     case 4: { /* flamethrower */
-        const double y = 26 + lift;
+        const double y = 32 + lift;
         d.rect(24, y + 10, 40, y + 34, flat(shade(RAMP_RED, 7)));
         d.rect(26, y + 12, 30, y + 32, flat(shade(RAMP_RED, 10)));
-        d.rect(29, y - 2, 35, y + 12, metal(5, 31 * d.sx));
+        d.rect(29, y - 2, 35, y + 12, metal(5, d.p(31, 0).x));
         if (frame == 2 || frame == 3) {
-            const double r = frame == 2 ? 14 : 9;
+            const double r = frame == 2 ? 7.5 : 5;
             d.oval(32, y - 2 - r * 0.7, r * 0.9, r, flat(shade(RAMP_FIRE, 9)));
             d.oval(32, y - 2 - r * 0.5, r * 0.5, r * 0.6, flat(shade(RAMP_FIRE, 13)));
         } else {
@@ -250,8 +260,8 @@ static void draw_weapon_frame(const Design &d, int weapon, int frame)
         return;
     }
     default: { /* rocket launcher */
-        const double y = 20 + lift + (frame == 3 ? 4 : 0);
-        d.rect(24, y, 40, y + 40, [&](int x, int) { return shade(RAMP_OLIVE, x < 30 * d.sx ? 9 : 6); });
+        const double y = 24 + lift + (frame == 3 ? 4 : 0);
+        d.rect(24, y, 40, y + 40, [&](int x, int) { return shade(RAMP_OLIVE, x < d.p(30, 0).x ? 9 : 6); });
         d.oval(32, y, 8, 3, flat(shade(RAMP_GREY, 1)));
         d.rect(40, y + 14, 44, y + 24, flat(shade(RAMP_GREY, 4)));
         if (frame == 1) d.oval(32, y, 4, 1.5, flat(shade(RAMP_RED, 8)));
@@ -321,13 +331,15 @@ static IndexedImage bar_picture(const SetGeometry &g)
     label(g.treasure_x, 2 * dw, "GOLD");
     slot(g.face_x, g.face_y, g.face_w, g.face_h);
     slot(g.lives_x, g.digit_y, dw, g.digit_h);
-    {
-        const int w = text_width("MEN", g.label_size);
-        const int centre = std::max(g.lives_x + dw / 2, g.face_x + g.face_w + 4 + w / 2);
-        draw_text_centred(c, centre, label_y, g.label_size, "MEN", flat(shade(RAMP_GOLD, 12)), shade(RAMP_STONE, 2));
-    }
+    /* The lives and health labels are wider than their slots: keep them
+     * clear of the face and of each other. */
+    const int men_w = text_width("MEN", g.label_size);
+    const int men_left = std::max(g.lives_x + dw / 2 - men_w / 2, g.face_x + g.face_w + 4);
+    draw_text(c, men_left, label_y, g.label_size, "MEN", flat(shade(RAMP_GOLD, 12)), shade(RAMP_STONE, 2));
     slot(g.health_x, g.digit_y, 3 * dw, g.digit_h);
-    label(g.health_x, 3 * dw, "HEALTH");
+    const int health_w = text_width("HEALTH", g.label_size);
+    const int health_left = std::max(g.health_x + 3 * dw / 2 - health_w / 2, men_left + men_w + 2 * g.label_size + 2);
+    draw_text(c, health_left, label_y, g.label_size, "HEALTH", flat(shade(RAMP_GOLD, 12)), shade(RAMP_STONE, 2));
     slot(g.ammo_x, g.digit_y, 3 * dw, g.digit_h);
     label(g.ammo_x, 3 * dw, "AMMO");
     slot(g.key_x, g.key1_y, g.key_w, g.key_h);

@@ -113,11 +113,11 @@ static Canvas rough_rock(uint32_t seed)
         const double n = value_noise(x, y, 20, seed) * 0.6 + value_noise(x, y, 6, seed + 7) * 0.3 +
                          value_noise(x, y, 2, seed + 9) * 0.1;
         const double crack = std::fabs(value_noise(x, y, 28, seed + 3) - 0.5);
-        int l = 3 + (int)(n * 10);
-        if (crack < 0.025) {
+        int l = 4 + (int)(n * 7);
+        if (crack < 0.02) {
             l = 2;
         }
-        return shade(n > 0.55 ? RAMP_STONE : RAMP_UMBER, l);
+        return shade(n > 0.5 ? RAMP_SLATE : RAMP_UMBER, l);
     });
     return c;
 }

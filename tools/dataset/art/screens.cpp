@@ -74,11 +74,15 @@ static void hills(Canvas &c, double ground, uint32_t seed)
     }
 }
 
+/* Gold letters lit from above, each line its own gradient. */
 static void game_name(Canvas &c, int y, int size)
 {
-    const Paint gold = [=](int, int py) { return shade(RAMP_GOLD, 15 - std::max(0, py - y) * 9 / (7 * size)); };
-    draw_text_centred(c, c.width / 2, y, size, GAME_NAME_1, gold, shade(RAMP_UMBER, 1));
-    draw_text_centred(c, c.width / 2, y + 9 * size, size + 2, GAME_NAME_2, gold, shade(RAMP_UMBER, 1));
+    auto gold = [](int top, int line_size) -> Paint {
+        return [=](int, int py) { return shade(RAMP_GOLD, 15 - std::max(0, py - top) * 8 / (7 * line_size)); };
+    };
+    const int y2 = y + 9 * size;
+    draw_text_centred(c, c.width / 2, y, size, GAME_NAME_1, gold(y, size), shade(RAMP_UMBER, 1));
+    draw_text_centred(c, c.width / 2, y2, size + 2, GAME_NAME_2, gold(y2, size + 2), shade(RAMP_UMBER, 1));
 }
 
 Canvas intro_title_picture()
@@ -88,7 +92,7 @@ Canvas intro_title_picture()
     fill_ellipse(c, 420, 250, 40, 40, flat(shade(RAMP_GREY, 13)));
     fill_ellipse(c, 408, 240, 34, 34, flat(shade(RAMP_BLUE, 4)));
     hills(c, 384 - 40, 12);
-    keep(c, 256, 384 - 48, 0.9, 13);
+    keep(c, 256, 384 - 40, 0.72, 13);
     game_name(c, 24, 8);
     return c;
 }
@@ -99,7 +103,7 @@ Canvas title_screen_picture()
     sky(c, SKY_DUSK, 21);
     fill_ellipse(c, 256, 330, 90, 90, flat(shade(RAMP_FIRE, 11)));
     hills(c, 384 - 30, 22);
-    keep(c, 256, 384 - 40, 1.0, 23);
+    keep(c, 256, 384 - 36, 0.8, 23);
     game_name(c, 20, 7);
     draw_text_centred(c, 256, 360, 2, "PRESS ANY KEY", flat(shade(RAMP_GREY, 15)), shade(RAMP_GREY, 1));
     return c;

@@ -820,6 +820,10 @@ Bytes encode_shape(const Canvas &c)
             patch_be16(out, offsets_at + 2 * (size_t)x, (uint32_t)empty_list);
             continue;
         }
+        /* The reader ignores bit 0 of a column offset: lists start even. */
+        if (out.size() % 2) {
+            out.push_back(0);
+        }
         patch_be16(out, offsets_at + 2 * (size_t)x, (uint32_t)out.size());
         size_t pixels_at = out.size() + runs.size() * 6 + 2;
         for (const Run &r : runs) {

@@ -14,5 +14,6 @@ Canvas sprite_shape(int number);
 /* The Shape bytes of a canvas (before packing): width 128, a column
  * offset per column, post lists of (top, bottom, pixels) words in half
  * texels ending with 0xFFFF, then the pixel bytes. Columns with nothing
- * opaque share one empty list. */
+ * opaque share one empty list. Post lists start at even offsets, since
+ * the reader ignores bit 0 of a column offset. */
 Bytes encode_shape(const Canvas &c);

@@ -110,7 +110,7 @@ static MidiSong compose(const SongPlan &p)
             const bool rest = !strong && rng.range(0, 9) == 0;
             if (!rest) {
                 const int key = scale_key(p, degree);
-                if (strong && length >= q && rng.range(0, 2) == 0) {
+                if ((strong && length >= q && rng.range(0, 2) == 0) || (b % 4 == 0 && n == 0)) {
                     /* A slide up into the note: the wheel starts a semitone
                      * down (range 2) and comes back to centre. */
                     melody.events.push_back(pitch_bend(at, CH_MELODY, 8192 - 4096));

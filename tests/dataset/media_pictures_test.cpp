@@ -9,8 +9,6 @@
 
 namespace {
 
-const uint32_t KDAT = type_code("KDAT");
-
 struct RawCase {
     uint16_t id;
     int width, height;

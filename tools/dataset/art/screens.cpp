@@ -53,10 +53,11 @@ static void keep(Canvas &c, double cx, double ground, double scale, uint32_t see
     /* Gate and windows. */
     fill_ellipse(c, cx, ground - 30 * scale, 14 * scale, 14 * scale, flat(shade(RAMP_GREY, 1)));
     fill_rect(c, cx - 14 * scale, ground - 30 * scale, cx + 14 * scale, ground, flat(shade(RAMP_GREY, 1)));
-    Rng rng(seed);
-    for (int i = 0; i < 9; i++) {
-        const double x = cx + rng.range(-3, 3) * 20 * scale, y = ground - rng.range(5, 13) * 10 * scale;
-        fill_rect(c, x - 2 * scale, y - 4 * scale, x + 2 * scale, y + 4 * scale, flat(shade(RAMP_GOLD, 11)));
+    /* Lit windows: a column up the keep, one in each side tower. */
+    const Pt windows[] = {{0, 125}, {-14, 100}, {14, 100}, {0, 80}, {-70, 85}, {70, 85}, {-70, 60}, {70, 60}, {-30, 45}, {30, 45}};
+    for (const Pt &w : windows) {
+        const double x = cx + w.x * scale, y = ground - w.y * scale;
+        fill_rect(c, x - 3 * scale, y - 5 * scale, x + 3 * scale, y + 5 * scale, flat(shade(RAMP_GOLD, 11)));
     }
     /* Flag on the spire. */
     fill_rect(c, cx - 1 * scale, ground - 225 * scale, cx + 1 * scale, ground - 198 * scale, flat(shade(RAMP_GREY, 6)));
@@ -141,6 +142,11 @@ Canvas intermission_picture()
             draw_text(c, 353 + w + 6, y + 2, 3, "%", flat(shade(RAMP_GREY, 14)), shade(RAMP_GREY, 1));
         }
     };
+    /* The keep and the name under the portrait. */
+    keep(c, 129, 330, 0.45, 140);
+    fill_rect(c, 60, 330, 200, 334, flat(shade(RAMP_SLATE, 2)));
+    draw_text_centred(c, 129, 344, 2, "STAHLGARD", flat(shade(RAMP_GOLD, 12)), shade(RAMP_GREY, 1));
+    draw_text_centred(c, 129, 362, 2, "KEEP", flat(shade(RAMP_GOLD, 12)), shade(RAMP_GREY, 1));
     row(103, "BONUS", 7, false, false);
     row(140, "TIME", 4, true, false);
     row(180, "PAR", 4, true, false);
@@ -175,7 +181,8 @@ static Canvas plaque(const char *text, int size)
             fill_ellipse(c, x + 0.5, y + 0.5, 2.5, 2.5, flat(shade(RAMP_GOLD, 10)));
         }
     }
-    draw_text_centred(c, 112, size == 3 ? 18 : 12, size, text, flat(shade(RAMP_RED, 9)), shade(RAMP_STONE, 3));
+    draw_text_centred(c, 112, 7, 1, "STAHLGARD KEEP", flat(shade(RAMP_GOLD, 12)), shade(RAMP_STONE, 4));
+    draw_text_centred(c, 112, size == 3 ? 21 : 22, size, text, flat(shade(RAMP_RED, 9)), shade(RAMP_STONE, 3));
     return c;
 }
 
@@ -208,7 +215,7 @@ Canvas hidden_picture()
 
 /* ---- The picker's pictures --------------------------------------------- */
 
-static void picker_backdrop(Canvas &c, const char *heading)
+static void picker_backdrop(Canvas &c, const char *heading, int subtitle_y)
 {
     fill_rect(c, 0, 0, c.width, c.height, [](int x, int y) {
         return shade(RAMP_SLATE, 5 + (int)(value_noise(x, y, 6, 128) * 3) + ((y / 24 + (x + (y / 24) * 16) / 32) % 7 == 0));
@@ -218,13 +225,13 @@ static void picker_backdrop(Canvas &c, const char *heading)
         return shade(RAMP_SLATE, 4 + (int)(value_noise(x, y, 10, 129) * 3));
     });
     draw_text(c, 18, 24, 2, heading, flat(shade(RAMP_GOLD, 13)), shade(RAMP_GREY, 1));
-    draw_text(c, 18, 50, 1, "STAHLGARD KEEP", flat(shade(RAMP_GREY, 12)));
+    draw_text(c, 18, subtitle_y, 1, "STAHLGARD KEEP", flat(shade(RAMP_GREY, 12)));
 }
 
 Canvas scenario_list_picture()
 {
     Canvas c(369, 331);
-    picker_backdrop(c, "CHOOSE A");
+    picker_backdrop(c, "CHOOSE A", 66);
     draw_text(c, 18, 24 + 18, 2, "SCENARIO", flat(shade(RAMP_GOLD, 13)), shade(RAMP_GREY, 1));
     /* The preview's frame, (231, 17) 96 x 64. */
     bevel_frame(c, 231, 17, 327, 81, 3);
@@ -234,7 +241,7 @@ Canvas scenario_list_picture()
 Canvas difficulty_picture()
 {
     Canvas c(369, 331);
-    picker_backdrop(c, "HOW TOUGH");
+    picker_backdrop(c, "HOW TOUGH", 46);
     draw_text(c, 18 + text_width("HOW TOUGH ", 2), 24, 2, "ARE YOU?", flat(shade(RAMP_GOLD, 13)), shade(RAMP_GREY, 1));
     struct Choice {
         int top, left;

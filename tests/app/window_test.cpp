@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <thread>
 
 struct Screenshot {
@@ -75,7 +76,12 @@ TEST_P(RealWindow, ReachesTheStartUpScreenAndClosesCleanly)
     const std::vector<std::string> env = {"DISPLAY=" + server.display, "-WAYLAND_DISPLAY", "SDL_VIDEODRIVER=x11",
                                           "SDL_AUDIODRIVER=dummy", "HOME=" + folder.path,
                                           "XDG_DATA_HOME=" + folder.path + "data"};
-    const RunningProgram game = start_program(STAHL_BINARY, {"-r", resource_path}, env, folder.path + "out.txt",
+    /* A copy of the program in a folder of its own, so that only the file
+     * named with -r can be found. */
+    const std::string program = folder.path + "bin/stahlport";
+    std::filesystem::create_directories(folder.path + "bin");
+    std::filesystem::copy_file(STAHL_BINARY, program);
+    const RunningProgram game = start_program(program, {"-r", resource_path}, env, folder.path + "out.txt",
                                               folder.path + "err.txt");
     ASSERT_GT(game.pid, 0);
 

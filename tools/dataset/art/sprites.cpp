@@ -760,9 +760,9 @@ static Canvas static_shape(int k)
     Canvas c(S, S, 0, false);
     draw_static(c, k);
     switch (k) {
-    case 10: break;                                   /* the pillar fills the tile already */
+    case 3: case 6: case 10: case 15: break;          /* tall already: lamp, armour, pillar, flag */
     case 4: case 7: case 8: c = zoom(c, 1.3, 64, 0); break;  /* hanging from the ceiling */
-    case 1: case 2: case 3: case 6: case 9: case 14: case 15: case 30: case 31: c = zoom(c, 1.3, 64, 127.5); break;
+    case 1: case 2: case 9: case 14: case 30: case 31: c = zoom(c, 1.3, 64, 127.5); break;
     case 23: case 24: case 32: case 34: c = zoom(c, 1.4, 64, 127.5); break;  /* the long guns */
     default: c = zoom(c, 1.9, 64, 127.5); break;      /* pickups and floor clutter */
     }

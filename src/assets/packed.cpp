@@ -18,12 +18,20 @@ static uint8_t *zeroed_or_die(size_t size)
     return (uint8_t *)block;
 }
 
+/* Every two stream bytes produce at most 18 output bytes, so a size far
+ * beyond nine times the stream can only come from a damaged resource; the
+ * slack keeps header-only resources with a small size working. */
+constexpr uint64_t UNPACKED_SLACK = 65536;
+
 uint8_t *unpack_game_data(const uint8_t *packed, size_t length, uint32_t *out_size)
 {
     if (length < 4) {
         return nullptr;
     }
     const uint32_t size = read_be32(packed);
+    if (size > 9 * (uint64_t)(length - 4) + UNPACKED_SLACK) {
+        return nullptr;
+    }
     uint8_t *buffer = zeroed_or_die(size);
     lzss_unpack(packed + 4, length - 4, buffer, size, PAIR_LOW_FIRST);
     if (out_size) {

@@ -8,7 +8,9 @@
 constexpr uint32_t WALL_TEXTURE_SIZE = 16384;
 constexpr uint32_t SOUND_HEADER_SIZE = 42;
 
-/* 4-byte big-endian size, then the stream. None when shorter than 4 bytes. */
+/* 4-byte big-endian size, then the stream. None when shorter than 4 bytes
+ * or when the size is more than the stream could ever produce (nine bytes
+ * per stream byte, plus 64 KiB). */
 uint8_t *unpack_game_data(const uint8_t *packed, size_t length, uint32_t *out_size);
 /* 2-byte little-endian size (at least 2), then the stream. None to skip. */
 uint8_t *unpack_sprite_shape(const uint8_t *packed, size_t length, uint32_t *out_size);

@@ -1,7 +1,7 @@
 #include "resources/game_data.h"
 
 #include "app/app.h"
-#include "assets/lzss.h"
+#include "assets/packed.h"
 #include "resources/byte_order.h"
 
 #include <SDL3/SDL.h>
@@ -91,15 +91,7 @@ uint8_t *game_data_load_unpacked(uint16_t id, uint32_t *out_size)
         game_data_release(id);
         return nullptr;
     }
-    const uint32_t size = read_be32(entry->data);
-    uint8_t *unpacked = (uint8_t *)alloc_or_die(size);
-    /* Bytes the stream never reaches would otherwise be whatever the heap
-     * held. */
-    SDL_memset(unpacked, 0, size);
-    lzss_unpack(entry->data + UNPACKED_SIZE_BYTES, entry->length - UNPACKED_SIZE_BYTES, unpacked, size, PAIR_LOW_FIRST);
-    if (out_size) {
-        *out_size = size;
-    }
+    uint8_t *unpacked = unpack_game_data(entry->data, entry->length, out_size);
     game_data_release(id);
     return unpacked;
 }

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <sys/resource.h>
 #include <random>
 
 namespace {
@@ -58,33 +57,19 @@ TEST(UnpackGameData, HeaderGivesTheSize)
     EXPECT_NE(without_size, nullptr);
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-#define STAHL_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define STAHL_ASAN 1
-#endif
-#endif
-
-#ifndef STAHL_ASAN
-/* Within a 1 GiB address space, a 4 GiB announcement cannot be met. */
-void unpack_huge_within_one_gigabyte()
+TEST(UnpackGameData, SizeBeyondWhatTheStreamCanProduceIsRefused)
 {
-    rlimit limit;
-    limit.rlim_cur = limit.rlim_max = (rlim_t)1 << 30;
-    setrlimit(RLIMIT_AS, &limit);
+    /* Four stream bytes reach 36 bytes at most; 64 KiB of slack is allowed. */
+    const Bytes reachable = {0x00, 0x01, 0x00, 0x24, 0xFF, 1, 2, 3};
+    uint32_t size = 0;
+    Buffer kept(unpack_game_data(reachable.data(), reachable.size(), &size));
+    ASSERT_NE(kept.get(), nullptr);
+    EXPECT_EQ(size, 0x10024u);
+
+    const Bytes beyond = {0x00, 0x01, 0x00, 0x25, 0xFF, 1, 2, 3};
+    EXPECT_EQ(unpack_game_data(beyond.data(), beyond.size(), &size), nullptr);
     const Bytes huge = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 1, 2, 3};
-    SDL_free(unpack_game_data(huge.data(), huge.size(), nullptr));
-}
-#endif
-
-TEST(UnpackGameDataDeathTest, FailedAllocationIsFatal)
-{
-#ifdef STAHL_ASAN
-    GTEST_SKIP() << "address-space limits do not mix with the sanitizer's shadow memory";
-#else
-    EXPECT_EXIT(unpack_huge_within_one_gigabyte(), ::testing::ExitedWithCode(1), "Out of memory");
-#endif
+    EXPECT_EQ(unpack_game_data(huge.data(), huge.size(), &size), nullptr);
 }
 
 TEST(UnpackGameData, TruncatedStreamKeepsTheAnnouncedSize)

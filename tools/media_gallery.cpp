@@ -195,6 +195,11 @@ int main(int argc, char **argv)
     save("pict128_difficulty", difficulty_picture());
     save("pict129_scenario_list", scenario_list_picture());
     save("pict1_previews", sheet({scenario_preview("Stahlgard Keep", 0), scenario_preview("Test Keep", 1)}, 2, 4, PAL_BLACK, 2));
+    std::vector<Canvas> miniatures;
+    for (int m = 0; m < 5; m++) {
+        miniatures.push_back(automap_miniature(m));
+    }
+    save("kdat138_miniatures", sheet(miniatures, 5, 2, PAL_BLACK, 4));
     std::printf("media_gallery: %d pictures in %s\n", written, folder.c_str());
     return 0;
 }

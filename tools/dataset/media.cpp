@@ -144,24 +144,9 @@ std::vector<ForkResource> media_main_resources()
     out.push_back({KDAT, 134, palette});
     out.push_back({KDAT, 136, wall_remap_table()});
 
-    /* Miniatures 64..68: the player's arrow north, east, south, west, and
-     * the pushwall mark. */
     Bytes miniatures;
     for (int m = 0; m < 5; m++) {
-        Canvas c(16, 16, PAL_CEILING);
-        if (m < 4) {
-            std::vector<Pt> arrow = {{8, 1}, {14, 9}, {10, 9}, {10, 15}, {6, 15}, {6, 9}, {2, 9}};
-            for (Pt &p : arrow) {
-                for (int turn = 0; turn < m; turn++) {
-                    p = {16 - p.y, p.x};  /* a quarter turn clockwise */
-                }
-            }
-            fill_polygon(c, arrow, flat(shade(RAMP_GOLD, 13)));
-        } else {
-            fill_rect(c, 0, 0, 16, 16, flat(shade(RAMP_STONE, 8)));
-            fill_rect(c, 4, 4, 12, 12, flat(shade(RAMP_RED, 10)));
-        }
-        put_bytes(miniatures, c.pixels);
+        put_bytes(miniatures, automap_miniature(m).pixels);
     }
     out.push_back({KDAT, 138, miniatures});
 

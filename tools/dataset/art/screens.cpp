@@ -300,3 +300,21 @@ Canvas scenario_preview(const std::string &title, uint32_t variant)
     draw_text_centred(c, 48, 54, 1, shown, flat(shade(RAMP_GOLD, 13)));
     return c;
 }
+
+Canvas automap_miniature(int n)
+{
+    Canvas c(16, 16, PAL_CEILING);  /* the automap's background colour */
+    if (n < 4) {
+        std::vector<Pt> arrow = {{8, 1}, {14, 9}, {10, 9}, {10, 15}, {6, 15}, {6, 9}, {2, 9}};
+        for (Pt &p : arrow) {
+            for (int turn = 0; turn < n; turn++) {
+                p = {16 - p.y, p.x};  /* a quarter turn clockwise */
+            }
+        }
+        fill_polygon(c, arrow, flat(shade(RAMP_GOLD, 13)));
+    } else {
+        fill_rect(c, 0, 0, 16, 16, flat(shade(RAMP_STONE, 8)));
+        fill_rect(c, 4, 4, 12, 12, flat(shade(RAMP_RED, 10)));
+    }
+    return c;
+}

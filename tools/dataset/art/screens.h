@@ -19,3 +19,6 @@ Canvas hidden_picture();           /* 320 x 200, shown with the sepia palette */
 Canvas difficulty_picture();       /* 369 x 331, four choices in the hit rectangles */
 Canvas scenario_list_picture();    /* 369 x 331 */
 Canvas scenario_preview(const std::string &title, uint32_t variant);  /* 96 x 64 */
+/* The automap's own miniatures (16 x 16, 'KDAT' 138): 0..3 the player's
+ * arrow facing north, east, south, west; 4 the pushwall mark. */
+Canvas automap_miniature(int n);

@@ -73,9 +73,12 @@ TEST_P(RealWindow, ReachesTheStartUpScreenAndClosesCleanly)
                                                       compose_resource_fork(startup_resources()), info);
     ASSERT_FALSE(resource_path.empty());
 
+    /* The X11 path loads system libraries (D-Bus, the GL driver) that keep
+     * allocations past exit and unload before the leak check can name them;
+     * our own leaks are checked by the tests on the dummy drivers. */
     const std::vector<std::string> env = {"DISPLAY=" + server.display, "-WAYLAND_DISPLAY", "SDL_VIDEODRIVER=x11",
                                           "SDL_AUDIODRIVER=dummy", "HOME=" + folder.path,
-                                          "XDG_DATA_HOME=" + folder.path + "data"};
+                                          "XDG_DATA_HOME=" + folder.path + "data", "ASAN_OPTIONS=detect_leaks=0"};
     /* A copy of the program in a folder of its own, so that only the file
      * named with -r can be found. */
     const std::string program = folder.path + "bin/stahlport";
@@ -87,7 +90,7 @@ TEST_P(RealWindow, ReachesTheStartUpScreenAndClosesCleanly)
 
     const ProgramResult search = run_program("/usr/bin/xdotool", {"search", "--sync", "--name", "^Stahlgard Keep$"},
                                              {"DISPLAY=" + server.display}, 20);
-    ASSERT_EQ(search.exit_status, 0) << "no window appeared; stderr: " << search.err;
+    ASSERT_EQ(search.exit_status, 0) << "no window appeared on " << server.display << "; stderr: " << search.err;
     const std::string window = search.out.substr(0, search.out.find('\n'));
 
     Screenshot shot;

@@ -3,6 +3,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <cstdlib>
+#include <string>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -34,18 +35,20 @@ XvfbServer::XvfbServer()
         return;
     }
     pid = child;
+    /* The number and its line feed arrive in two writes; closing the pipe
+     * between them would kill the server with a broken pipe. */
+    std::string reply;
     pollfd ready = {fds[0], POLLIN, 0};
-    char number[16] = {};
-    if (poll(&ready, 1, 10000) > 0) {
-        const ssize_t got = read(fds[0], number, sizeof number - 1);
-        if (got > 0) {
-            display = ":" + std::string(number, number + got);
-            while (!display.empty() && (display.back() == '\n' || display.back() == ' ')) {
-                display.pop_back();
-            }
-        }
+    char chunk[16];
+    ssize_t got = 0;
+    while (reply.find('\n') == std::string::npos && poll(&ready, 1, 10000) > 0 &&
+           (got = read(fds[0], chunk, sizeof chunk)) > 0) {
+        reply.append(chunk, (size_t)got);
     }
     close(fds[0]);
+    if (reply.find('\n') != std::string::npos) {
+        display = ":" + reply.substr(0, reply.find('\n'));
+    }
 }
 
 XvfbServer::~XvfbServer()

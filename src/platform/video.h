@@ -3,6 +3,8 @@
  * then calls present_frame. */
 #pragma once
 
+#include "platform/status_picture_layout.h"
+
 #include <SDL3/SDL.h>
 #include <cstdint>
 
@@ -11,10 +13,6 @@ constexpr uint16_t SCREEN_MODE_NONE = 0xFFFF;
 constexpr int MAX_SCREEN_PICTURES = 57;
 constexpr int FRAME_MAX_HEIGHT = 480;
 constexpr uint16_t GAME_PALETTE_ID = 132;
-/* Pictures 12..35 of a StatusPictureSet are the weapon in hand: x and y
- * offsets first, and a mask after the pixels. */
-constexpr int STATUS_WEAPON_FIRST = 12;
-constexpr int STATUS_WEAPON_LAST = 35;
 
 struct ScreenMode {
     uint16_t width, height, view_height;

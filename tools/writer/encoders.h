@@ -10,6 +10,7 @@
  * error. */
 #pragma once
 
+#include "platform/status_picture_layout.h"
 #include "writer/byte_writer.h"
 
 #include <cstdint>
@@ -62,8 +63,6 @@ struct StatusPicture {
     int16_t y = 0;
     Bytes mask;
 };
-constexpr size_t STATUS_WEAPON_FIRST = 12;
-constexpr size_t STATUS_WEAPON_LAST = 35;
 
 /* N big-endian offsets, then the pictures in order. */
 Bytes build_status_picture_set(const std::vector<StatusPicture> &pictures);

@@ -438,11 +438,23 @@ static void front_to_back(const std::vector<BspRecord> &bsp, const Scene &scene,
     front_to_back(bsp, scene, greater_near ? node_lesser(node) : node_greater(node), vx, vy, order, depth + 1);
 }
 
-/* Distance along the ray at `angle` to the segment, or -1 when it misses
- * (its ends excluded, where neighbouring walls meet). */
-static double ray_distance(double vx, double vy, double angle, double p, double s, double e, bool vertical)
+struct RayTable {
+    double cos[RAY_COUNT], sin[RAY_COUNT];
+    RayTable()
+    {
+        for (int i = 0; i < RAY_COUNT; i++) {
+            cos[i] = std::cos(2 * PI * i / RAY_COUNT);
+            sin[i] = std::sin(2 * PI * i / RAY_COUNT);
+        }
+    }
+};
+static const RayTable RAYS;
+
+/* Distance along ray `ray` to the segment, or -1 when it misses (its ends
+ * excluded, where neighbouring walls meet). */
+static double ray_distance(double vx, double vy, long ray, double p, double s, double e, bool vertical)
 {
-    const double dx = std::cos(angle), dy = std::sin(angle);
+    const double dx = RAYS.cos[ray], dy = RAYS.sin[ray];
     const double across = vertical ? dx : dy, v_across = vertical ? vx : vy;
     const double along = vertical ? dy : dx, v_along = vertical ? vy : vx;
     if (std::fabs(across) < 1e-12) {
@@ -478,7 +490,7 @@ static bool check_viewpoint(const std::vector<BspRecord> &bsp, const Scene &scen
         }
         for (long k = (long)std::ceil(lo / step); k <= (long)std::floor(hi / step); k++) {
             const long ray = ((k % RAY_COUNT) + RAY_COUNT) % RAY_COUNT;
-            const double d = ray_distance(vx, vy, k * step, p, s, e, vertical);
+            const double d = ray_distance(vx, vy, ray, p, s, e, vertical);
             if (d < 0) {
                 continue;
             }

@@ -491,6 +491,8 @@ bool compile_level(const MapText &text, CompiledLevel &level, Diagnostics &diagn
     if (diagnostics.errors == errors_before) {
         check_pushwalls_hide_their_secret(*c);
         check_pictures_and_keys(*c, counts);
+    }
+    if (diagnostics.errors == errors_before) {
         std::vector<BspRecord> records;
         std::string error;
         if (!build_partition_tree(collect_wall_segments(c->layout), records, error)) {

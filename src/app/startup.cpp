@@ -4,6 +4,7 @@
 #include "persist/locations.h"
 #include "persist/savegame_paths.h"
 #include "platform/video.h"
+#include "renderer/view.h"
 #include "resources/game_data.h"
 #include "resources/scenario.h"
 #include "world/game_state.h"
@@ -54,8 +55,9 @@ void app_startup()
     }
 
     locate_main_resource_file();
-    /* The synthesizer's instruments, the audio device and the renderer's
-     * work buffers are set up here once those subsystems exist. */
+    /* The synthesizer's instruments and the audio device are set up here
+     * once those subsystems exist. */
+    view_tables_alloc();
 
     if (savegame_paths.requested_scenario_path) {
         scenario_open(savegame_paths.requested_scenario_path);

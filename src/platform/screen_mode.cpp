@@ -1,6 +1,8 @@
 #include "app/app.h"
 #include "persist/config.h"
 #include "platform/video.h"
+#include "renderer/render.h"
+#include "renderer/view.h"
 #include "resources/byte_order.h"
 #include "resources/game_data.h"
 
@@ -67,8 +69,9 @@ uint16_t set_screen_mode(uint16_t index)
         present_frame();
 
         if (load_status_pictures(mode)) {
-            /* After a retry the projection tables are rebuilt here for the
-             * mode obtained, once the 3D view exists. */
+            if (!first_try) {
+                view_setup((int16_t)size);
+            }
             return (uint16_t)size;
         }
         if (first_try) {
@@ -88,8 +91,7 @@ void restore_play_screen()
     set_palette(GAME_PALETTE_ID);
     clear_frame();
     present_frame();
-    /* The first drawn game frame fades to the play palette once the 3D view
-     * exists. */
+    frame_inputs.palette_reset_pending = 1;
     settings.view_size = set_screen_mode(settings.view_size);
     if (settings.mouse) {
         SDL_SetWindowRelativeMouseMode(video.window, true);

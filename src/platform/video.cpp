@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "persist/config.h"
+#include "renderer/view.h"
 
 VideoState video;
 
@@ -91,8 +92,9 @@ void video_configure(int width, int height)
     if (width == frame.view_width && height == frame.frame_height) {
         return;
     }
-    /* The projection tables are marked for a rebuild here once the 3D view
-     * exists. */
+    if (view_tables.built_mode != VIEW_NOTHING_BUILT) {
+        view_tables.built_mode = VIEW_MUST_REBUILD;
+    }
     frame.view_width = (uint16_t)width;
     frame.frame_height = frame.view_height = (uint16_t)height;
     frame.screen_mode = SCREEN_MODE_NONE;

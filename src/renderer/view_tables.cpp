@@ -121,6 +121,10 @@ bool view_setup(int16_t mode)
     if (mode == view_tables.built_mode) {
         return true;
     }
+    /* A screen-mode change before start-up allocated them (a tool, a test). */
+    if (!view_tables.scale_table) {
+        view_tables_alloc();
+    }
     int32_t width = video.frame.view_width;
     if (width > VIEW_MAX_WIDTH) {
         width = VIEW_MAX_WIDTH;

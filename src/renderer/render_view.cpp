@@ -1,0 +1,132 @@
+#include "renderer/render.h"
+
+#include "platform/video.h"
+#include "renderer/view.h"
+#include "renderer/walls.h"
+#include "world/game_state.h"
+
+FrameInputs frame_inputs;
+
+static constexpr int WEAPON_COUNT = 6;
+static constexpr int WEAPON_FRAMES = 4;
+
+/* Where the weapon pictures' own offsets count from, by screen mode. */
+struct WeaponBase {
+    int16_t x, y;
+};
+static const WeaponBase WEAPON_BASES[SCREEN_MODE_COUNT] = {{128, 96}, {204, 218}, {256, 192}, {256, 272}};
+static const WeaponBase WEAPON_BASE_OTHER = {128, 96};
+
+static void set_view_angles()
+{
+    uint16_t heading = view.view_heading & (HEADINGS - 1);
+    view.view_fine_angle = (uint16_t)(heading * 16);
+    view.view_angle = (uint16_t)(heading * 128);
+    view.view_sin = sin_table[heading];
+    view.view_cos = cos_table[heading];
+}
+
+/* Ceiling above the horizon, floor below; whole groups of four bytes per
+ * row, as the view widths are. */
+static void fill_ceiling_and_floor()
+{
+    const FrameBuffer &frame = video.frame;
+    uint32_t row_bytes = 4 * (frame.view_width / 4);
+    int half = frame.view_height / 2;
+    for (int y = 0; y < 2 * half && y < FRAME_MAX_HEIGHT; y++) {
+        SDL_memset(frame.pixels + frame.row_offsets[y], y < half ? CEILING_COLOUR : FLOOR_COLOUR, row_bytes);
+    }
+}
+
+static void draw_centred_shape()
+{
+    uint16_t scale = frame_inputs.overlay_scale;
+    uint16_t number = frame_inputs.overlay_sprite;
+    if (scale == 0 || number >= SHAPE_SLOTS || !level_view.shapes[number].bytes) {
+        return;
+    }
+    const Shape *shape = &level_view.shapes[number];
+    uint16_t width = shape->size >= 2 ? (uint16_t)(shape->bytes[0] << 8 | shape->bytes[1]) : 0;
+    /* Half the horizontal scale a world sprite of this scale gets. */
+    uint16_t screen_width = (uint16_t)((width * scale) >> 7);
+    if (screen_width == 0) {
+        return;
+    }
+    int32_t x1 = video.frame.view_width / 2 - screen_width / 2;
+    if (x1 >= video.frame.view_width || x1 + screen_width <= 0) {
+        return;
+    }
+    VisSprite sprite = {shape, (uint16_t)((width * 256) / screen_width), (int16_t)x1,
+                        (int16_t)(x1 + screen_width - 1), CENTRED_SHAPE_TAG, scale};
+    /* The weapons see no wall in any column until the next wall pass. */
+    SDL_zeroa(walls.wall_heights);
+    draw_vis_sprite(sprite);
+}
+
+void draw_weapon()
+{
+    uint32_t weapon = game_state.weapon;
+    if (weapon >= WEAPON_COUNT) {
+        return;
+    }
+    /* The last attack frame shows the picture of the first. */
+    uint16_t frame_number = game_state.attack_frame == 4 ? 1 : game_state.attack_frame;
+    if (frame_number >= WEAPON_FRAMES) {
+        frame_number = 0;
+    }
+    const uint8_t *entry = video.screen_pictures[STATUS_WEAPON_FIRST + frame_number + WEAPON_FRAMES * weapon];
+    if (!entry) {
+        return;
+    }
+    const FrameBuffer &frame = video.frame;
+    const WeaponBase &base = frame.screen_mode < SCREEN_MODE_COUNT ? WEAPON_BASES[frame.screen_mode] : WEAPON_BASE_OTHER;
+    int32_t left = (entry[0] << 8 | entry[1]) + base.x;
+    int32_t top = (entry[2] << 8 | entry[3]) + base.y;
+    int32_t width = entry[5];
+    int32_t height = entry[7];
+    const uint8_t *pixels = entry + 8;
+    const uint8_t *mask = pixels + width * height;
+    /* The pictures' offsets should keep them inside the frame; clip anyway,
+     * as they come from the game data. */
+    int32_t x0 = left < 0 ? 0 : left;
+    int32_t x1 = left + width > frame.view_width ? frame.view_width : left + width;
+    int32_t y0 = top < 0 ? 0 : top;
+    int32_t y1 = top + height > frame.frame_height ? frame.frame_height : top + height;
+    if (y1 > FRAME_MAX_HEIGHT) {
+        y1 = FRAME_MAX_HEIGHT;
+    }
+    for (int32_t y = y0; y < y1; y++) {
+        uint8_t *out = frame.pixels + frame.row_offsets[y];
+        int32_t row = (y - top) * width;
+        for (int32_t x = x0; x < x1; x++) {
+            int32_t i = row + x - left;
+            out[x] = (uint8_t)((out[x] & mask[i]) | pixels[i]);
+        }
+    }
+}
+
+void render_frame()
+{
+    set_view_angles();
+    walls_begin_frame();
+    fill_ceiling_and_floor();
+    walls.bound_box = {0, 0x4000, 0, 0x4000};
+    if (level_view.bsp) {
+        render_node(0);
+    }
+    draw_sprites();
+    draw_centred_shape();
+    if (!frame_inputs.weapon_hidden) {
+        draw_weapon();
+    }
+}
+
+void render_view()
+{
+    render_frame();
+    present_frame();
+    if (frame_inputs.palette_reset_pending) {
+        fade_to_palette(PLAY_PALETTE_ID);
+        frame_inputs.palette_reset_pending = 0;
+    }
+}

@@ -172,8 +172,8 @@ TEST(LevelCompiler, BuildsDoorFramesAndPushwallFaces)
     const Compiled c = compile(TWO_ROOMS);
     ASSERT_TRUE(c.ok);
     int door_faces = 0, frame_length = 0;
-    for (const BspRecord &r : c.read.bsp) {
-        if (!(r.flags & REC_SEGMENT)) {
+    for (const TreeRecord &r : c.read.bsp) {
+        if (!(r.flags & TREE_SEGMENT)) {
             continue;
         }
         if (r.row == ROW_DOOR_FIRST) {
@@ -181,7 +181,7 @@ TEST(LevelCompiler, BuildsDoorFramesAndPushwallFaces)
             EXPECT_EQ(r.line, 2 * 4 + 1);
             EXPECT_EQ(r.start, 4);
             EXPECT_EQ(r.end, 6);
-            EXPECT_EQ(r.area, (r.flags & SEG_ORIENTATION) == FACE_WEST ? 0 : 1);
+            EXPECT_EQ(r.area, (r.flags & TREE_ORIENTATION) == FACE_WEST ? 0 : 1);
         }
         if (r.row == ROW_DOOR_FRAME) {  /* the door's line may cut a frame in two */
             frame_length += r.end - r.start;
@@ -192,11 +192,11 @@ TEST(LevelCompiler, BuildsDoorFramesAndPushwallFaces)
     EXPECT_EQ(door_faces, 2);
     EXPECT_EQ(frame_length, 4);
     /* Pushed east from 8,2: the west face of 8,2, then of 9,2. */
-    const long first = find_pushwall_record(c.read.bsp, 8, 2, DIR_EAST);
-    const long second = find_pushwall_record(c.read.bsp, 9, 2, DIR_EAST);
+    const long first = find_pushwall_record(c.read.bsp, 8, 2, MAP_EAST);
+    const long second = find_pushwall_record(c.read.bsp, 9, 2, MAP_EAST);
     ASSERT_GE(first, 0);
     ASSERT_GE(second, 0);
-    EXPECT_EQ(c.read.bsp[(size_t)first].flags & SEG_ORIENTATION, FACE_WEST);
+    EXPECT_EQ(c.read.bsp[(size_t)first].flags & TREE_ORIENTATION, FACE_WEST);
     EXPECT_EQ(c.read.bsp[(size_t)first].end - c.read.bsp[(size_t)first].start, 2);
     EXPECT_EQ(c.read.bsp[(size_t)second].line, 18);
     /* Its texture is painted where it slides. */
@@ -283,21 +283,21 @@ TEST(LevelCheck, CatchesDamagedTrees)
     const size_t count = c.read.bsp.size();
 
     Bytes swapped = c.level.map;  /* the root's children exchanged: far side first */
-    ASSERT_FALSE(swapped[bsp_at + 1] & REC_SEGMENT);
+    ASSERT_FALSE(swapped[bsp_at + 1] & TREE_SEGMENT);
     std::swap(swapped[bsp_at + 2], swapped[bsp_at + 4]);
     std::swap(swapped[bsp_at + 3], swapped[bsp_at + 5]);
     std::vector<std::string> problems;
     EXPECT_FALSE(check_level_ordering(swapped, problems));
 
     Bytes unended = c.level.map;  /* the last list runs off the end */
-    unended[bsp_at + 6 * (count - 1) + 1] &= (uint8_t)~SEG_LAST;
+    unended[bsp_at + 6 * (count - 1) + 1] &= (uint8_t)~TREE_LIST_END;
     problems.clear();
     EXPECT_FALSE(check_level_structure(unended, problems));
 
     Bytes retextured = c.level.map;
     for (size_t i = 0; i < count; i++) {
         uint8_t *r = &retextured[bsp_at + 6 * i];
-        if ((r[1] & REC_SEGMENT) && r[4] < 64) {
+        if ((r[1] & TREE_SEGMENT) && r[4] < 64) {
             r[4] = (uint8_t)(r[4] + 1);
             break;
         }

@@ -16,15 +16,16 @@ TEST(MapText, ReadsHeaderValuesAndRows)
     MapText map;
     Diagnostics diagnostics;
     const char *text = "# a comment\r\n"
-                       "name: The Yard\r\n"
+                       "name: The Yard # by the gate\r\n"
                        "floor: 1 2\r\n"
                        "par: 1:35\r\n"
                        "music: 3\r\n"
                        "next: 2-hall\r\n"
                        "secret: end\r\n"
                        "fill: red-brick\r\n"
-                       "tile #: wall wood\r\n"
+                       "tile #: wall wood   # the panelling\r\n"
                        "tile :: guard ambush\r\n"
+                       "   # indented comment\r\n"
                        "map:\r\n"
                        "####\r\n"
                        "#N:#\r\n"
@@ -44,10 +45,10 @@ TEST(MapText, ReadsHeaderValuesAndRows)
     EXPECT_EQ(map.legend.meanings[(int)'#'].pair, 5);
     EXPECT_TRUE(map.legend.meanings[(int)':'].ambush);
     EXPECT_EQ(map.legend_line[(int)':'], 10);
-    EXPECT_EQ(map.map_line, 11);
+    EXPECT_EQ(map.map_line, 12);
     ASSERT_EQ(map.rows.size(), 3u);  /* trailing blank rows dropped, CR removed */
     EXPECT_EQ(map.rows[1].text, "#N:#");
-    EXPECT_EQ(map.rows[1].line, 13);
+    EXPECT_EQ(map.rows[1].line, 14);
 }
 
 TEST(MapText, DefaultsApplyWhenHeaderLinesAreMissing)
@@ -147,12 +148,12 @@ TEST(MapLegend, DefaultsCoverTheCommonTiles)
     const Legend legend = default_legend();
     EXPECT_EQ(legend.meanings[(int)'.'].cell, CELL_FLOOR);
     EXPECT_EQ(legend.meanings[(int)' '].cell, CELL_ROCK);
-    EXPECT_EQ(legend.meanings[(int)'1'].lock, LOCK_GOLD);
-    EXPECT_EQ(legend.meanings[(int)'>'].direction, DIR_EAST);
+    EXPECT_EQ(legend.meanings[(int)'1'].lock, MAP_LOCK_GOLD);
+    EXPECT_EQ(legend.meanings[(int)'>'].direction, MAP_EAST);
     EXPECT_EQ(legend.meanings[(int)'X'].cell, CELL_EXIT);
     EXPECT_EQ(legend.meanings[(int)'?'].cell, CELL_SECRET_EXIT);
     EXPECT_EQ(legend.meanings[(int)'W'].thing, THING_START);
-    EXPECT_EQ(legend.meanings[(int)'W'].direction, DIR_WEST);
+    EXPECT_EQ(legend.meanings[(int)'W'].direction, MAP_WEST);
     EXPECT_TRUE(legend.meanings[(int)'H'].ambush);
     EXPECT_EQ(legend.meanings[(int)'H'].thing_kind, 3);
     EXPECT_EQ(legend.meanings[(int)'K'].thing_kind, 17);
@@ -161,7 +162,7 @@ TEST(MapLegend, DefaultsCoverTheCommonTiles)
 
 TEST(MapLegend, NamesEveryKindAndTexture)
 {
-    for (int kind = 0; kind < STATIC_KIND_COUNT; kind++) {
+    for (int kind = 0; kind < MAP_STATIC_KINDS; kind++) {
         TileMeaning meaning;
         std::string error;
         ASSERT_TRUE(parse_tile_meaning(static_kind_name(kind), meaning, error)) << kind;
@@ -170,7 +171,7 @@ TEST(MapLegend, NamesEveryKindAndTexture)
         ASSERT_TRUE(parse_tile_meaning("static " + std::to_string(kind), meaning, error));
         EXPECT_EQ(meaning.thing_kind, kind);
     }
-    for (int kind = 0; kind < ACTOR_KIND_COUNT; kind++) {
+    for (int kind = 0; kind < MAP_ACTOR_KINDS; kind++) {
         TileMeaning meaning;
         std::string error;
         ASSERT_TRUE(parse_tile_meaning(actor_kind_name(kind), meaning, error)) << kind;

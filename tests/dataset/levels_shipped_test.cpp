@@ -111,9 +111,9 @@ static Reach explore(const ReadLevel &level)
                 }
                 const int t = thing[(size_t)next];
                 const bool blocked = t >= OBJECT_STATIC_FIRST && t < OBJECT_DOOR_FIRST &&
-                                     (STATIC_KINDS[t - OBJECT_STATIC_FIRST].tile_bits & STATIC_BLOCKS);
+                                     (MAP_STATIC_INFO[t - OBJECT_STATIC_FIRST].tile_bits & STATIC_BLOCKS);
                 const int l = lock[(size_t)next];
-                const bool locked = (l == LOCK_GOLD && !reach.gold) || (l == LOCK_SILVER && !reach.silver);
+                const bool locked = (l == MAP_LOCK_GOLD && !reach.gold) || (l == MAP_LOCK_SILVER && !reach.silver);
                 if (!blocked && !locked) {
                     seen[(size_t)next] = true;
                     stack.push_back(next);
@@ -157,7 +157,7 @@ TEST(ShippedMaps, EveryLevelCanBeFinishedAndEveryPickupReached)
                     EXPECT_TRUE(next_to_reached(reach, o.x, o.y)) << s.levels[n].file << ": secret exit out of reach";
                 }
                 const bool pickup = o.type >= OBJECT_STATIC_FIRST && o.type < OBJECT_DOOR_FIRST &&
-                                    (STATIC_KINDS[o.type - OBJECT_STATIC_FIRST].tile_bits & STATIC_PICKUP);
+                                    (MAP_STATIC_INFO[o.type - OBJECT_STATIC_FIRST].tile_bits & STATIC_PICKUP);
                 if (pickup) {
                     EXPECT_TRUE(on_reach) << s.levels[n].file << ": pickup at " << (int)o.x << "," << (int)o.y
                                           << " out of reach";
@@ -178,7 +178,7 @@ TEST(ShippedMaps, MainEpisodeUsesEveryMapFeature)
     for (size_t n = 0; n < s.read.size(); n++) {
         const ReadLevel &level = s.read[n];
         for (const MapObjectRecord &o : level.objects) {
-            if (o.type >= OBJECT_STATIC_FIRST && o.type < OBJECT_STATIC_FIRST + STATIC_KIND_COUNT) {
+            if (o.type >= OBJECT_STATIC_FIRST && o.type < OBJECT_STATIC_FIRST + MAP_STATIC_KINDS) {
                 static_kinds.insert(o.type - OBJECT_STATIC_FIRST);
                 treasures += static_is_treasure(o.type - OBJECT_STATIC_FIRST);
             } else if (o.type >= OBJECT_DOOR_FIRST && o.type < OBJECT_PUSHWALL) {
@@ -196,9 +196,9 @@ TEST(ShippedMaps, MainEpisodeUsesEveryMapFeature)
                         push_directions.insert(d);
                     }
                 }
-            } else if (o.type >= OBJECT_ACTOR_FIRST && o.type < OBJECT_ACTOR_FIRST + ACTOR_KIND_COUNT) {
+            } else if (o.type >= OBJECT_ACTOR_FIRST && o.type < OBJECT_ACTOR_FIRST + MAP_ACTOR_KINDS) {
                 actor_kinds.insert(o.type - OBJECT_ACTOR_FIRST);
-            } else if (o.type >= OBJECT_AMBUSH_FIRST && o.type < OBJECT_AMBUSH_FIRST + AMBUSH_KIND_COUNT) {
+            } else if (o.type >= OBJECT_AMBUSH_FIRST && o.type < OBJECT_AMBUSH_FIRST + MAP_AMBUSH_KINDS) {
                 actor_kinds.insert(o.type - OBJECT_AMBUSH_FIRST);
                 ambushers.insert(o.type - OBJECT_AMBUSH_FIRST);
             }
@@ -207,8 +207,8 @@ TEST(ShippedMaps, MainEpisodeUsesEveryMapFeature)
         }
     }
     EXPECT_EQ(door_kinds.size(), 8u);
-    EXPECT_EQ(static_kinds.size(), (size_t)STATIC_KIND_COUNT);
-    EXPECT_EQ(actor_kinds.size(), (size_t)ACTOR_KIND_COUNT);
+    EXPECT_EQ(static_kinds.size(), (size_t)MAP_STATIC_KINDS);
+    EXPECT_EQ(actor_kinds.size(), (size_t)MAP_ACTOR_KINDS);
     EXPECT_GE(ambushers.size(), 4u);
     EXPECT_EQ(push_directions.size(), 4u);
     EXPECT_GE(exits, 1);
@@ -256,11 +256,11 @@ TEST(ShippedMaps, ActorsFindTheirPicturesLoaded)
             std::array<bool, 175> needed{};
             std::set<int> kinds;
             for (const MapObjectRecord &o : s.read[n].objects) {
-                if (o.type >= OBJECT_STATIC_FIRST && o.type < OBJECT_STATIC_FIRST + STATIC_KIND_COUNT) {
-                    needed[STATIC_KINDS[o.type - OBJECT_STATIC_FIRST].shape] = true;
-                } else if (o.type >= OBJECT_ACTOR_FIRST && o.type < OBJECT_ACTOR_FIRST + ACTOR_KIND_COUNT) {
+                if (o.type >= OBJECT_STATIC_FIRST && o.type < OBJECT_STATIC_FIRST + MAP_STATIC_KINDS) {
+                    needed[MAP_STATIC_INFO[o.type - OBJECT_STATIC_FIRST].shape] = true;
+                } else if (o.type >= OBJECT_ACTOR_FIRST && o.type < OBJECT_ACTOR_FIRST + MAP_ACTOR_KINDS) {
                     kinds.insert(o.type - OBJECT_ACTOR_FIRST);
-                } else if (o.type >= OBJECT_AMBUSH_FIRST && o.type < OBJECT_AMBUSH_FIRST + AMBUSH_KIND_COUNT) {
+                } else if (o.type >= OBJECT_AMBUSH_FIRST && o.type < OBJECT_AMBUSH_FIRST + MAP_AMBUSH_KINDS) {
                     kinds.insert(o.type - OBJECT_AMBUSH_FIRST);
                 }
             }

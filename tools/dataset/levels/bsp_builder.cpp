@@ -12,7 +12,7 @@ constexpr int CUT_COST = 8;
 
 enum { AXIS_X = 0, AXIS_Y = 1 };
 
-static int line_axis(const WallSegment &s) { return orientation_vertical(s.orientation) ? AXIS_X : AXIS_Y; }
+static int line_axis(const WallSegment &s) { return face_is_vertical(s.orientation) ? AXIS_X : AXIS_Y; }
 
 SegmentBox segment_box(const WallSegment &s)
 {
@@ -31,7 +31,7 @@ static bool in_front_of(const WallSegment &s, const WallSegment &r)
 {
     const int axis = line_axis(r);
     const SegmentBox sb = segment_box(s), rb = segment_box(r);
-    return orientation_faces_greater(r.orientation) ? sb.lo[axis] >= rb.hi[axis] : sb.hi[axis] <= rb.lo[axis];
+    return face_seen_from_greater(r.orientation) ? sb.lo[axis] >= rb.hi[axis] : sb.hi[axis] <= rb.lo[axis];
 }
 
 /* An order of the group in which no segment can hide one before it, or
@@ -75,7 +75,7 @@ static Side classify(const WallSegment &s, int axis, int c)
         return SIDE_GREATER;
     }
     if (lo == hi) {  /* a fixed segment on the split line */
-        return orientation_faces_greater(s.orientation) ? SIDE_GREATER : SIDE_LESSER;
+        return face_seen_from_greater(s.orientation) ? SIDE_GREATER : SIDE_LESSER;
     }
     return s.whole ? SIDE_FORBIDDEN : SIDE_CUT;
 }
@@ -125,7 +125,7 @@ static Split choose_split(const std::vector<WallSegment> &group)
 }
 
 struct TreeBuilder {
-    std::vector<BspRecord> &records;
+    std::vector<TreeRecord> &records;
     std::string &error;
 };
 
@@ -133,9 +133,9 @@ static void append_list(TreeBuilder &builder, const std::vector<WallSegment> &li
 {
     for (size_t i = 0; i < list.size(); i++) {
         const WallSegment &s = list[i];
-        BspRecord record;
+        TreeRecord record;
         record.line = s.plane;
-        record.flags = (uint8_t)(REC_SEGMENT | s.orientation | (i + 1 == list.size() ? SEG_LAST : 0));
+        record.flags = (uint8_t)(TREE_SEGMENT | s.orientation | (i + 1 == list.size() ? TREE_LIST_END : 0));
         record.start = s.start;
         record.end = s.end;
         record.row = s.row;
@@ -147,17 +147,22 @@ static void append_list(TreeBuilder &builder, const std::vector<WallSegment> &li
 static void describe_failure(TreeBuilder &builder, const std::vector<WallSegment> &group)
 {
     const WallSegment &s = group.front();
-    const bool vertical = orientation_vertical(s.orientation);
+    const bool vertical = face_is_vertical(s.orientation);
     const int x = vertical ? s.plane / 2 : s.start / 2, y = vertical ? s.start / 2 : s.plane / 2;
     builder.error = "cannot order the wall faces near tile " + std::to_string(x) + "," + std::to_string(y) +
                     " (a pushwall or door there leaves no line to split on)";
 }
 
-/* Appends the subtree of `group` and returns the index of its first
- * record, or -1 after setting the error. */
-static long build(TreeBuilder &builder, std::vector<WallSegment> group)
+/* Appends the subtree of `group`, whose root lies `depth` records down
+ * from the tree's, and returns the index of its first record, or -1 after
+ * setting the error. */
+static long build(TreeBuilder &builder, std::vector<WallSegment> group, int depth)
 {
     const long index = (long)builder.records.size();
+    if (depth > TREE_MAX_DEPTH) {
+        builder.error = "the partition tree grows deeper than the game walks (" + std::to_string(TREE_MAX_DEPTH) + ")";
+        return -1;
+    }
     if (group.size() == 1 || (group.size() <= LEAF_TRY_LIMIT && find_list_order(group))) {
         append_list(builder, group);
         return index;
@@ -190,12 +195,12 @@ static long build(TreeBuilder &builder, std::vector<WallSegment> group)
     group.clear();
     group.shrink_to_fit();
 
-    builder.records.push_back(BspRecord{});
-    const long greater_index = build(builder, std::move(greater));
+    builder.records.push_back(TreeRecord{});
+    const long greater_index = build(builder, std::move(greater), depth + 1);
     if (greater_index < 0) {
         return -1;
     }
-    const long lesser_index = build(builder, std::move(lesser));
+    const long lesser_index = build(builder, std::move(lesser), depth + 1);
     if (lesser_index < 0) {
         return -1;
     }
@@ -203,9 +208,9 @@ static long build(TreeBuilder &builder, std::vector<WallSegment> group)
         builder.error = "the partition tree has more than 65536 records";
         return -1;
     }
-    BspRecord &node = builder.records[(size_t)index];
+    TreeRecord &node = builder.records[(size_t)index];
     node.line = (uint8_t)split.coordinate;
-    node.flags = split.axis == AXIS_X ? NODE_VERTICAL : NODE_HORIZONTAL;
+    node.flags = split.axis == AXIS_X ? TREE_SPLIT_X : TREE_SPLIT_Y;
     node.start = (uint8_t)(greater_index & 0xFF);
     node.end = (uint8_t)(greater_index >> 8);
     node.row = (uint8_t)(lesser_index & 0xFF);
@@ -213,7 +218,7 @@ static long build(TreeBuilder &builder, std::vector<WallSegment> group)
     return index;
 }
 
-bool build_partition_tree(const std::vector<WallSegment> &segments, std::vector<BspRecord> &records,
+bool build_partition_tree(const std::vector<WallSegment> &segments, std::vector<TreeRecord> &records,
                           std::string &error)
 {
     records.clear();
@@ -222,5 +227,5 @@ bool build_partition_tree(const std::vector<WallSegment> &segments, std::vector<
         return false;
     }
     TreeBuilder builder{records, error};
-    return build(builder, segments) == 0;
+    return build(builder, segments, 1) == 0;
 }

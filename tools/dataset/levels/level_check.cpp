@@ -14,8 +14,8 @@ static std::string tile_text(int x, int y) { return std::to_string(x) + "," + st
 
 static bool inside(int x, int y) { return x >= 0 && y >= 0 && x < MAP_SIDE && y < MAP_SIDE; }
 static bool open_tile(const ReadLevel &level, int x, int y) { return inside(x, y) && !tile_is_wall(level.tile(x, y)); }
-static bool is_segment(const BspRecord &r) { return (r.flags & REC_SEGMENT) != 0; }
-static int orientation_of(const BspRecord &r) { return r.flags & SEG_ORIENTATION; }
+static bool is_segment(const TreeRecord &r) { return (r.flags & TREE_SEGMENT) != 0; }
+static int orientation_of(const TreeRecord &r) { return r.flags & TREE_ORIENTATION; }
 
 /* What a face is expected to look like where it lies. */
 struct FaceKey {
@@ -40,11 +40,11 @@ static FaceKey edge_face(int x, int y, int d)
     }
 }
 
-long find_pushwall_record(const std::vector<BspRecord> &records, int x, int y, int direction)
+long find_pushwall_record(const std::vector<TreeRecord> &records, int x, int y, int direction)
 {
     const FaceKey key = edge_face(x, y, (direction + 2) & 3);
     for (size_t i = 0; i < records.size(); i++) {
-        const BspRecord &r = records[i];
+        const TreeRecord &r = records[i];
         if (is_segment(r) && orientation_of(r) == key.orientation && r.line == key.plane && r.start == key.start) {
             return (long)i;
         }
@@ -72,11 +72,11 @@ struct LevelFacts {
 
 static bool valid_object_type(int type)
 {
-    return (type >= OBJECT_START_NORTH && type <= OBJECT_STATIC_FIRST + STATIC_KIND_COUNT - 1) ||
+    return (type >= OBJECT_START_NORTH && type <= OBJECT_STATIC_FIRST + MAP_STATIC_KINDS - 1) ||
            (type >= OBJECT_DOOR_FIRST && type < OBJECT_DOOR_FIRST + 8) || type == OBJECT_PUSHWALL ||
            type == OBJECT_EXIT || type == OBJECT_SECRET_EXIT ||
-           (type >= OBJECT_ACTOR_FIRST && type < OBJECT_ACTOR_FIRST + ACTOR_KIND_COUNT) ||
-           (type >= OBJECT_AMBUSH_FIRST && type < OBJECT_AMBUSH_FIRST + AMBUSH_KIND_COUNT);
+           (type >= OBJECT_ACTOR_FIRST && type < OBJECT_ACTOR_FIRST + MAP_ACTOR_KINDS) ||
+           (type >= OBJECT_AMBUSH_FIRST && type < OBJECT_AMBUSH_FIRST + MAP_AMBUSH_KINDS);
 }
 
 static void check_objects(LevelFacts &facts, std::vector<std::string> &problems)
@@ -118,7 +118,7 @@ static void check_objects(LevelFacts &facts, std::vector<std::string> &problems)
     if (starts != 1) {
         problems.push_back(std::to_string(starts) + " player starts");
     }
-    if (statics > MAX_STATICS || actors > MAX_ACTORS || facts.doors.size() > MAX_DOORS) {
+    if (statics > MAP_MAX_STATICS || actors > MAP_MAX_ACTORS || facts.doors.size() > MAP_MAX_DOORS) {
         problems.push_back("more statics, actors or doors than the game keeps");
     }
     for (int i = 0; i < MAP_SIDE; i++) {
@@ -135,35 +135,41 @@ static void check_objects(LevelFacts &facts, std::vector<std::string> &problems)
 static void walk_tree(LevelFacts &facts, size_t index, std::array<int, 4> box, int depth,
                       std::vector<std::string> &problems)
 {
-    const std::vector<BspRecord> &bsp = facts.level.bsp;
-    if (index >= bsp.size() || depth > 4096) {
+    const std::vector<TreeRecord> &bsp = facts.level.bsp;
+    if (index >= bsp.size()) {
         problems.push_back("a node points at record " + std::to_string(index) + ", outside the tree");
+        return;
+    }
+    if (depth > TREE_MAX_DEPTH) {
+        problems.push_back("record " + std::to_string(index) + " lies deeper than the game walks");
         return;
     }
     if (is_segment(bsp[index])) {
         for (size_t i = index;; i++) {
             if (i >= bsp.size() || !is_segment(bsp[i])) {
-                problems.push_back("the list at record " + std::to_string(index) + " does not end with SEG_LAST");
+                problems.push_back("the list at record " + std::to_string(index) + " does not end with a last segment");
                 return;
             }
             facts.visits[i]++;
             facts.boxes[i] = box;
-            if (bsp[i].flags & SEG_LAST) {
+            if (bsp[i].flags & TREE_LIST_END) {
                 return;
             }
         }
     }
-    facts.visits[index]++;
-    const BspRecord &node = bsp[index];
-    const int axis = node.flags == NODE_HORIZONTAL ? 1 : 0;
+    if (facts.visits[index]++ > 0) {
+        return;  /* shared or looping: reported once the walk is done */
+    }
+    const TreeRecord &node = bsp[index];
+    const int axis = node.flags == TREE_SPLIT_Y ? 1 : 0;
     std::array<int, 4> greater = box, lesser = box;  /* x0, x1, y0, y1 */
     greater[axis * 2] = std::max(box[axis * 2], (int)node.line);
     lesser[axis * 2 + 1] = std::min(box[axis * 2 + 1], (int)node.line);
-    walk_tree(facts, node_greater(node), greater, depth + 1, problems);
-    walk_tree(facts, node_lesser(node), lesser, depth + 1, problems);
+    walk_tree(facts, tree_greater(node), greater, depth + 1, problems);
+    walk_tree(facts, tree_lesser(node), lesser, depth + 1, problems);
 }
 
-static bool matches(const BspRecord &r, const FaceKey &key)
+static bool matches(const TreeRecord &r, const FaceKey &key)
 {
     return is_segment(r) && orientation_of(r) == key.orientation && r.line == key.plane && r.start == key.start &&
            r.end == key.start + 2;
@@ -231,7 +237,7 @@ static void check_coverage(LevelFacts &facts, std::vector<std::string> &problems
                     continue;
                 }
                 const FaceKey face = edge_face(x, y, d);
-                int row = orientation_vertical(face.orientation) ? 64 + x : y;
+                int row = face_is_vertical(face.orientation) ? 64 + x : y;
                 for (const DoorFact &door : facts.doors) {
                     const bool door_vertical_way = (door.kind & 1) != 0;
                     if (door.x == nx && door.y == ny && (d == 0 || d == 2) != door_vertical_way) {
@@ -254,7 +260,7 @@ static void check_coverage(LevelFacts &facts, std::vector<std::string> &problems
         }
     }
     for (size_t i = 0; i < level.bsp.size(); i++) {
-        const BspRecord &r = level.bsp[i];
+        const TreeRecord &r = level.bsp[i];
         if (!is_segment(r) || pushwall_record[i]) {
             continue;
         }
@@ -274,9 +280,9 @@ static void check_coverage(LevelFacts &facts, std::vector<std::string> &problems
             const int plane = south_north ? 2 * door.y + 1 : 2 * door.x + 1;
             const int start = south_north ? 2 * door.x : 2 * door.y;
             const int o = orientation_of(r);
-            const bool right_way = south_north ? !orientation_vertical(o) : orientation_vertical(o);
-            const int sx = south_north ? door.x : door.x + (orientation_faces_greater(o) ? 1 : -1);
-            const int sy = south_north ? door.y + (orientation_faces_greater(o) ? 1 : -1) : door.y;
+            const bool right_way = south_north ? !face_is_vertical(o) : face_is_vertical(o);
+            const int sx = south_north ? door.x : door.x + (face_seen_from_greater(o) ? 1 : -1);
+            const int sy = south_north ? door.y + (face_seen_from_greater(o) ? 1 : -1) : door.y;
             if (!right_way || r.line != plane || r.start != start || r.end != start + 2 ||
                 r.area != (level.tile(sx, sy) & 0x3F)) {
                 problems.push_back(which + " is not a whole face of door " + std::to_string(n) +
@@ -318,8 +324,8 @@ static void check_coverage(LevelFacts &facts, std::vector<std::string> &problems
 /* The box of a segment, with the slide of a pushwall face. */
 static std::array<int, 4> record_box(const LevelFacts &facts, size_t index)
 {
-    const BspRecord &r = facts.level.bsp[index];
-    const bool vertical = orientation_vertical(orientation_of(r));
+    const TreeRecord &r = facts.level.bsp[index];
+    const bool vertical = face_is_vertical(orientation_of(r));
     std::array<int, 4> box = vertical ? std::array<int, 4>{r.line, r.line, r.start, r.end}
                                       : std::array<int, 4>{r.start, r.end, r.line, r.line};
     for (const PushwallFact &p : facts.pushwalls) {
@@ -350,7 +356,7 @@ static void check_records(LevelFacts &facts, std::vector<std::string> &problems)
             problems.push_back(which + " is reached " + std::to_string(facts.visits[i]) + " times from the root");
             continue;
         }
-        const BspRecord &r = level.bsp[i];
+        const TreeRecord &r = level.bsp[i];
         if (!is_segment(r)) {
             continue;
         }
@@ -390,7 +396,7 @@ bool check_level_structure(const Bytes &map, std::vector<std::string> &problems)
     }
     facts.visits.assign(facts.level.bsp.size(), 0);
     facts.boxes.assign(facts.level.bsp.size(), {0, 0, 0, 0});
-    walk_tree(facts, 0, {0, 2 * MAP_SIDE, 0, 2 * MAP_SIDE}, 0, problems);
+    walk_tree(facts, 0, {0, 2 * MAP_SIDE, 0, 2 * MAP_SIDE}, 1, problems);
     find_pushwall_faces(facts, problems);
     check_coverage(facts, problems);
     check_records(facts, problems);
@@ -409,33 +415,33 @@ struct Scene {
     std::vector<bool> hidden;
 };
 
-static void front_to_back(const std::vector<BspRecord> &bsp, const Scene &scene, size_t index, int vx, int vy,
+static void front_to_back(const std::vector<TreeRecord> &bsp, const Scene &scene, size_t index, int vx, int vy,
                           std::vector<size_t> &order, int depth)
 {
-    if (index >= bsp.size() || depth > 4096) {
+    if (index >= bsp.size() || depth > TREE_MAX_DEPTH) {
         return;
     }
     if (is_segment(bsp[index])) {
         for (size_t i = index; i < bsp.size() && is_segment(bsp[i]); i++) {
-            const BspRecord &r = bsp[i];
+            const TreeRecord &r = bsp[i];
             const int p = r.line * 128 + scene.offset[i];
             const int o = orientation_of(r);
-            const int v = orientation_vertical(o) ? vx : vy;
-            const bool seen = orientation_faces_greater(o) ? v > p : v < p;
+            const int v = face_is_vertical(o) ? vx : vy;
+            const bool seen = face_seen_from_greater(o) ? v > p : v < p;
             if (seen && !scene.hidden[i]) {
                 order.push_back(i);
             }
-            if (r.flags & SEG_LAST) {
+            if (r.flags & TREE_LIST_END) {
                 break;
             }
         }
         return;
     }
-    const BspRecord &node = bsp[index];
-    const int v = node.flags == NODE_HORIZONTAL ? vy : vx;
+    const TreeRecord &node = bsp[index];
+    const int v = node.flags == TREE_SPLIT_Y ? vy : vx;
     const bool greater_near = v > node.line * 128;
-    front_to_back(bsp, scene, greater_near ? node_greater(node) : node_lesser(node), vx, vy, order, depth + 1);
-    front_to_back(bsp, scene, greater_near ? node_lesser(node) : node_greater(node), vx, vy, order, depth + 1);
+    front_to_back(bsp, scene, greater_near ? tree_greater(node) : tree_lesser(node), vx, vy, order, depth + 1);
+    front_to_back(bsp, scene, greater_near ? tree_lesser(node) : tree_greater(node), vx, vy, order, depth + 1);
 }
 
 struct RayTable {
@@ -465,7 +471,7 @@ static double ray_distance(double vx, double vy, long ray, double p, double s, d
     return t > 0 && hit > s && hit < e ? t : -1;
 }
 
-static bool check_viewpoint(const std::vector<BspRecord> &bsp, const Scene &scene, int vx, int vy,
+static bool check_viewpoint(const std::vector<TreeRecord> &bsp, const Scene &scene, int vx, int vy,
                             std::vector<std::string> &problems)
 {
     std::vector<size_t> order;
@@ -474,8 +480,8 @@ static bool check_viewpoint(const std::vector<BspRecord> &bsp, const Scene &scen
     std::vector<long> farthest_record(RAY_COUNT, -1);
     const double step = 2 * PI / RAY_COUNT;
     for (size_t i : order) {
-        const BspRecord &r = bsp[i];
-        const bool vertical = orientation_vertical(orientation_of(r));
+        const TreeRecord &r = bsp[i];
+        const bool vertical = face_is_vertical(orientation_of(r));
         const double p = r.line * 128.0 + scene.offset[i], s = r.start * 128.0, e = r.end * 128.0;
         const double ax = vertical ? p : s, ay = vertical ? s : p, bx = vertical ? p : e, by = vertical ? e : p;
         double a1 = std::atan2(ay - vy, ax - vx), a2 = std::atan2(by - vy, bx - vx);
@@ -521,7 +527,17 @@ bool check_level_ordering(const Bytes &map, std::vector<std::string> &problems)
     }
     check_objects(facts, structure);
     find_pushwall_faces(facts, structure);
-    const std::vector<BspRecord> &bsp = facts.level.bsp;
+    const std::vector<TreeRecord> &bsp = facts.level.bsp;
+    /* Only a proper tree can be walked in order. */
+    facts.visits.assign(bsp.size(), 0);
+    facts.boxes.assign(bsp.size(), {0, 0, 0, 0});
+    if (!bsp.empty()) {
+        walk_tree(facts, 0, {0, 2 * MAP_SIDE, 0, 2 * MAP_SIDE}, 1, structure);
+    }
+    if (bsp.empty() || std::count(facts.visits.begin(), facts.visits.end(), 1) != (long)bsp.size()) {
+        problems.push_back("the partition records do not form a tree");
+        return false;
+    }
     Scene still{std::vector<int>(bsp.size(), 0), std::vector<bool>(bsp.size(), false)};
 
     static const int SAMPLES[5][2] = {{128, 128}, {64, 64}, {192, 64}, {64, 192}, {192, 192}};

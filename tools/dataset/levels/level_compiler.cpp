@@ -89,7 +89,7 @@ static void number_doors(Compilation &c)
                 c.error_at(x, y, "a door must open onto floor on both sides, not onto a door or a pushwall");
                 continue;
             }
-            if (c.layout.doors.size() == MAX_DOORS) {
+            if (c.layout.doors.size() == MAP_MAX_DOORS) {
                 c.error_at(x, y, "more than 64 doors");
                 continue;
             }
@@ -112,8 +112,8 @@ static void place_pushwalls(Compilation &c)
             if (cell.kind != CELL_PUSHWALL) {
                 continue;
             }
-            const Direction d = c.meaning(x, y).direction;
-            const int dx = DIRECTION_DX[d], dy = DIRECTION_DY[d];
+            const MapDirection d = c.meaning(x, y).direction;
+            const int dx = MAP_STEP_DX[d], dy = MAP_STEP_DY[d];
             const std::string way = direction_name(d);
             if (!c.floor(x - dx, y - dy)) {
                 c.error_at(x, y, "a pushwall moving " + way + " is pushed from the tile on its other side, which must be floor");
@@ -179,7 +179,7 @@ static void flood_code(Compilation &c, int x0, int y0, uint8_t code, std::vector
         stack.pop_back();
         c.layout.cells[at].code = code;
         for (int d = 0; d < 4; d++) {
-            const int x = at % MAP_SIDE + DIRECTION_DX[d], y = at / MAP_SIDE + DIRECTION_DY[d];
+            const int x = at % MAP_SIDE + MAP_STEP_DX[d], y = at / MAP_SIDE + MAP_STEP_DY[d];
             if (c.floor(x, y) && !done[(size_t)(y * MAP_SIDE + x)]) {
                 done[(size_t)(y * MAP_SIDE + x)] = true;
                 stack.push_back(y * MAP_SIDE + x);
@@ -227,7 +227,7 @@ static void assign_areas(Compilation &c)
     std::vector<int> parent((size_t)count);
     std::iota(parent.begin(), parent.end(), 0);
     for (LayoutPushwall &pushwall : c.layout.pushwalls) {
-        const int dx = DIRECTION_DX[pushwall.direction], dy = DIRECTION_DY[pushwall.direction];
+        const int dx = MAP_STEP_DX[pushwall.direction], dy = MAP_STEP_DY[pushwall.direction];
         pushwall.approach_code = c.layout.at(pushwall.x - dx, pushwall.y - dy).code;
         const uint8_t beyond = c.layout.at(pushwall.x + dx, pushwall.y + dy).code;
         c.layout.at(pushwall.x, pushwall.y).code = beyond;
@@ -273,7 +273,7 @@ static void check_switches(Compilation &c)
             }
             bool reachable = false;
             for (int d = 0; d < 4; d++) {
-                reachable = reachable || c.floor(x + DIRECTION_DX[d], y + DIRECTION_DY[d]);
+                reachable = reachable || c.floor(x + MAP_STEP_DX[d], y + MAP_STEP_DY[d]);
             }
             if (!reachable) {
                 c.error_at(x, y, "a switch must face a floor tile to be used from");
@@ -285,8 +285,8 @@ static void check_switches(Compilation &c)
 struct ThingCounts {
     int starts = 0, statics = 0, actors = 0;
     int start_line = 0;
-    bool kind_present[ACTOR_KIND_COUNT] = {};
-    bool static_present[STATIC_KIND_COUNT] = {};
+    bool kind_present[MAP_ACTOR_KINDS] = {};
+    bool static_present[MAP_STATIC_KINDS] = {};
     bool exit = false, secret_exit = false;
 };
 
@@ -309,13 +309,13 @@ static void count_things(Compilation &c, ThingCounts &counts)
                 counts.start_line = c.line_of(y);
                 break;
             case THING_STATIC:
-                if (counts.statics++ == MAX_STATICS) {
+                if (counts.statics++ == MAP_MAX_STATICS) {
                     c.error_at(x, y, "more than 400 static objects");
                 }
                 counts.static_present[m.thing_kind] = true;
                 break;
             case THING_ACTOR:
-                if (counts.actors++ == MAX_ACTORS) {
+                if (counts.actors++ == MAP_MAX_ACTORS) {
                     c.error_at(x, y, "more than 127 actors");
                 }
                 counts.kind_present[m.thing_kind] = true;
@@ -350,9 +350,9 @@ static void check_pictures_and_keys(Compilation &c, const ThingCounts &counts)
     }
     for (const LayoutDoor &door : c.layout.doors) {
         const int lock = door.kind >> 1;
-        if ((lock == LOCK_GOLD && !gold_source) || (lock == LOCK_SILVER && !silver_source)) {
+        if ((lock == MAP_LOCK_GOLD && !gold_source) || (lock == MAP_LOCK_SILVER && !silver_source)) {
             c.warning_at(door.x, door.y,
-                         std::string("no ") + (lock == LOCK_GOLD ? "gold" : "silver") +
+                         std::string("no ") + (lock == MAP_LOCK_GOLD ? "gold" : "silver") +
                              " key on the level opens this door");
         }
     }
@@ -418,7 +418,7 @@ static void put_le16_at(Bytes &bytes, size_t at, uint32_t value)
     bytes[at + 1] = (uint8_t)(value >> 8);
 }
 
-static Bytes write_map(const Compilation &c, const std::vector<BspRecord> &records)
+static Bytes write_map(const Compilation &c, const std::vector<TreeRecord> &records)
 {
     Bytes map;
     write_tiles(c, map);
@@ -426,7 +426,7 @@ static Bytes write_map(const Compilation &c, const std::vector<BspRecord> &recor
     const uint32_t object_count = write_objects(c, map);
     pad_to(map, 2);
     const size_t bsp_offset = map.size();
-    for (const BspRecord &r : records) {
+    for (const TreeRecord &r : records) {
         for (uint8_t b : {r.line, r.flags, r.start, r.end, r.row, r.area}) {
             map.push_back(b);
         }
@@ -448,10 +448,10 @@ static void check_pushwall_paint(Compilation &c, const Bytes &map)
         return;
     }
     for (const LayoutPushwall &pushwall : c.layout.pushwalls) {
-        const bool vertical = pushwall.direction == DIR_EAST || pushwall.direction == DIR_WEST;
+        const bool vertical = pushwall.direction == MAP_EAST || pushwall.direction == MAP_WEST;
         for (int step = 0; step < 3; step++) {
-            const int x = pushwall.x + DIRECTION_DX[pushwall.direction] * step;
-            const int y = pushwall.y + DIRECTION_DY[pushwall.direction] * step;
+            const int x = pushwall.x + MAP_STEP_DX[pushwall.direction] * step;
+            const int y = pushwall.y + MAP_STEP_DY[pushwall.direction] * step;
             const uint8_t shown = vertical ? read.wall_rows[64 + x][y] : read.wall_rows[y][x];
             const uint8_t wanted = (uint8_t)(2 * pushwall.pair + (vertical ? 1 : 0));
             if (shown != wanted) {
@@ -493,7 +493,7 @@ bool compile_level(const MapText &text, CompiledLevel &level, Diagnostics &diagn
         check_pictures_and_keys(*c, counts);
     }
     if (diagnostics.errors == errors_before) {
-        std::vector<BspRecord> records;
+        std::vector<TreeRecord> records;
         std::string error;
         if (!build_partition_tree(collect_wall_segments(c->layout), records, error)) {
             diagnostics.error(text.file, text.map_line, error);

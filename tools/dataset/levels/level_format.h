@@ -41,25 +41,25 @@ enum MapObjectType : uint8_t {
     OBJECT_AMBUSH_FIRST = 126, /* + actor kind 0..13 */
 };
 
-constexpr int STATIC_KIND_COUNT = 37;
-constexpr int ACTOR_KIND_COUNT = 17;
-constexpr int AMBUSH_KIND_COUNT = 14;
-constexpr int MAX_STATICS = 400;
-constexpr int MAX_DOORS = 64;
-constexpr int MAX_ACTORS = 127; /* besides the player */
+constexpr int MAP_STATIC_KINDS = 37;
+constexpr int MAP_ACTOR_KINDS = 17;
+constexpr int MAP_AMBUSH_KINDS = 14;
+constexpr int MAP_MAX_STATICS = 400;
+constexpr int MAP_MAX_DOORS = 64;
+constexpr int MAP_MAX_ACTORS = 127; /* besides the player */
 
 /* Facing of each start type, in 1/512 turn (0 east, 128 north). */
 constexpr uint16_t START_FACING[4] = {128, 0, 384, 256};
 
 /* Door kinds: bit 0 is the orientation (0: the door joins its west and
  * east neighbours, 1: its south and north ones), bits 1..2 the lock. */
-enum DoorLock : uint8_t {
-    LOCK_NONE = 0,   /* plain door */
-    LOCK_GOLD = 1,   /* needs key bit 0 */
-    LOCK_SILVER = 2, /* needs key bit 1 */
-    LOCK_IRON = 3,   /* no key, heavier look */
+enum MapDoorLock : uint8_t {
+    MAP_LOCK_PLAIN = 0,   /* plain door */
+    MAP_LOCK_GOLD = 1,   /* needs key bit 0 */
+    MAP_LOCK_SILVER = 2, /* needs key bit 1 */
+    MAP_LOCK_IRON = 3,   /* no key, heavier look */
 };
-constexpr uint8_t door_kind(DoorLock lock, bool south_north) { return (uint8_t)(lock * 2 + (south_north ? 1 : 0)); }
+constexpr uint8_t door_kind(MapDoorLock lock, bool south_north) { return (uint8_t)(lock * 2 + (south_north ? 1 : 0)); }
 
 /* Tile bits the loader adds for a static kind, and the picture it shows. */
 constexpr uint16_t STATIC_BLOCKS = 0x0080;
@@ -68,7 +68,7 @@ struct StaticKindInfo {
     uint16_t tile_bits;
     uint16_t shape;
 };
-extern const StaticKindInfo STATIC_KINDS[STATIC_KIND_COUNT];
+extern const StaticKindInfo MAP_STATIC_INFO[MAP_STATIC_KINDS];
 /* Pictures 160..164 are treasures the intermission counts. */
 constexpr bool static_is_treasure(int kind) { return kind >= 25 && kind <= 29; }
 
@@ -81,11 +81,11 @@ struct ActorKindShapes {
     ShapeRange ranges[3];
     int range_count;
 };
-extern const ActorKindShapes ACTOR_KIND_SHAPES[ACTOR_KIND_COUNT];
+extern const ActorKindShapes ACTOR_KIND_SHAPES[MAP_ACTOR_KINDS];
 /* Every picture an actor of the kind shows while standing, walking,
  * attacking, in pain or dying, and the item it drops. */
-extern const ShapeRange ACTOR_KIND_STATE_SHAPES[ACTOR_KIND_COUNT][3];
-extern const uint16_t ACTOR_KIND_DROP[ACTOR_KIND_COUNT];
+extern const ShapeRange ACTOR_KIND_STATE_SHAPES[MAP_ACTOR_KINDS][3];
+extern const uint16_t ACTOR_KIND_DROP[MAP_ACTOR_KINDS];
 /* Kinds counted in a level's kill total (the wanderers 13..16 are not). */
 constexpr bool actor_is_enemy(int kind) { return kind <= 12; }
 constexpr int ACTOR_ARMOURED_BOSS = 10;
@@ -97,7 +97,7 @@ constexpr int ACTOR_BOSS = 11;   /* its death ends the level */
  * horizontal line compared with y, 1 vertical compared with x), then the
  * greater and the lesser child as little-endian words. A wall segment:
  * plane, flags, start, end, texture row, area. Lines are in half tiles. */
-struct BspRecord {
+struct TreeRecord {
     uint8_t line;
     uint8_t flags;
     uint8_t start;
@@ -105,35 +105,37 @@ struct BspRecord {
     uint8_t row;
     uint8_t area;
 };
-static_assert(sizeof(BspRecord) == 6);
-static_assert(offsetof(BspRecord, row) == 4);
+static_assert(sizeof(TreeRecord) == 6);
+static_assert(offsetof(TreeRecord, row) == 4);
 
-constexpr uint8_t REC_SEGMENT = 0x80;
-constexpr uint8_t SEG_LAST = 0x40;
-constexpr uint8_t SEG_HIDDEN = 0x20;
-constexpr uint8_t SEG_SEEN = 0x10;
-constexpr uint8_t SEG_ORIENTATION = 0x03;
-constexpr uint8_t NODE_HORIZONTAL = 0;
-constexpr uint8_t NODE_VERTICAL = 1;
+constexpr uint8_t TREE_SEGMENT = 0x80;
+constexpr uint8_t TREE_LIST_END = 0x40;
+constexpr uint8_t TREE_ORIENTATION = 0x03;
+constexpr uint8_t TREE_SPLIT_Y = 0;
+constexpr uint8_t TREE_SPLIT_X = 1;
 
 /* Which way a wall face looks, named by the side of its line the viewer
  * must be on: east of a vertical line (0), south of a horizontal one (1),
  * west (2), north (3). */
-enum Orientation : uint8_t {
+enum FaceOrientation : uint8_t {
     FACE_EAST = 0,
     FACE_SOUTH = 1,
     FACE_WEST = 2,
     FACE_NORTH = 3,
 };
-constexpr bool orientation_vertical(int o) { return (o & 1) == 0; }
+constexpr bool face_is_vertical(int o) { return (o & 1) == 0; }
 /* True when the face is seen from the side of greater coordinates. */
-constexpr bool orientation_faces_greater(int o) { return o == FACE_EAST || o == FACE_SOUTH; }
+constexpr bool face_seen_from_greater(int o) { return o == FACE_EAST || o == FACE_SOUTH; }
+
+/* The game refuses a tree with a path longer than this, counting the root
+ * and the list at the end. */
+constexpr int TREE_MAX_DEPTH = 128;
 
 constexpr uint8_t ROW_DOOR_FRAME = 128;
 constexpr uint8_t ROW_DOOR_FIRST = 129;  /* + door number */
 
-inline uint16_t node_greater(const BspRecord &r) { return (uint16_t)(r.start | r.end << 8); }
-inline uint16_t node_lesser(const BspRecord &r) { return (uint16_t)(r.row | r.area << 8); }
+inline uint16_t tree_greater(const TreeRecord &r) { return (uint16_t)(r.start | r.end << 8); }
+inline uint16_t tree_lesser(const TreeRecord &r) { return (uint16_t)(r.row | r.area << 8); }
 
 /* ---- Level table -------------------------------------------------------- */
 

@@ -24,7 +24,7 @@ struct LayoutDoor {
 /* The block slides two tiles from (x, y) along `direction`. */
 struct LayoutPushwall {
     int x, y;
-    Direction direction;
+    MapDirection direction;
     int8_t pair;
     uint8_t approach_code;      /* area code of the cell the player pushes from */
 };

@@ -70,7 +70,7 @@ bool read_level_map(const Bytes &map, ReadLevel &level, std::string &error)
     }
     for (size_t i = 0; i < bsp_count; i++) {
         const uint8_t *r = map.data() + bsp_offset + 6 * i;
-        level.bsp.push_back(BspRecord{r[0], r[1], r[2], r[3], r[4], r[5]});
+        level.bsp.push_back(TreeRecord{r[0], r[1], r[2], r[3], r[4], r[5]});
     }
     return true;
 }

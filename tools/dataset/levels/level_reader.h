@@ -20,7 +20,7 @@ struct ReadLevel {
     uint8_t tiles[MAP_TILES_SIZE];
     uint8_t area_numbers[MAP_AREA_CODES];
     std::vector<MapObjectRecord> objects;
-    std::vector<BspRecord> bsp;
+    std::vector<TreeRecord> bsp;
     /* Rows 0..63 by tile row (indexed by column), 64..127 by tile column
      * (indexed by row); 0xFF where no wall is. */
     uint8_t wall_rows[128][MAP_SIDE];

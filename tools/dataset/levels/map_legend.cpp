@@ -19,7 +19,7 @@ static_assert(WALL_EXIT_SWITCH == 14 && WALL_SECRET_SWITCH == 25 && WALL_GREEN_S
               "the pair names above follow the media's wall pairs");
 
 /* Names of what the media's pictures show. */
-static const char *const STATIC_NAMES[STATIC_KIND_COUNT] = {
+static const char *const STATIC_NAMES[MAP_STATIC_KINDS] = {
     "puddle",      "barrel",       "table",       "floor-lamp",    "chandelier",  "stew",
     "suit-of-armour", "hanging-cage", "skeleton-cage", "potted-plant", "pillar",   "bones",
     "skeleton",    "blood-pool",   "vase",        "flag",          "gold-key",    "silver-key",
@@ -29,7 +29,7 @@ static const char *const STATIC_NAMES[STATIC_KIND_COUNT] = {
     "dead-guard",
 };
 
-static const char *const ACTOR_NAMES[ACTOR_KIND_COUNT] = {
+static const char *const ACTOR_NAMES[MAP_ACTOR_KINDS] = {
     "guard",   "officer",       "trooper", "hound",  "zealot", "warlord",   "sorcerer", "warden",    "commandant",
     "cyborg",  "armoured-lord", "lord",    "double", "wraith", "fire-wisp", "slime",    "giant-bat",
 };
@@ -37,9 +37,9 @@ static const char *const ACTOR_NAMES[ACTOR_KIND_COUNT] = {
 static const char *const DIRECTION_NAMES[4] = {"north", "east", "south", "west"};
 
 const char *wall_pair_name(int pair) { return pair >= 0 && pair < WALL_PAIR_COUNT ? WALL_PAIR_NAMES[pair] : "?"; }
-const char *static_kind_name(int kind) { return kind >= 0 && kind < STATIC_KIND_COUNT ? STATIC_NAMES[kind] : "?"; }
-const char *actor_kind_name(int kind) { return kind >= 0 && kind < ACTOR_KIND_COUNT ? ACTOR_NAMES[kind] : "?"; }
-const char *direction_name(Direction direction) { return DIRECTION_NAMES[direction & 3]; }
+const char *static_kind_name(int kind) { return kind >= 0 && kind < MAP_STATIC_KINDS ? STATIC_NAMES[kind] : "?"; }
+const char *actor_kind_name(int kind) { return kind >= 0 && kind < MAP_ACTOR_KINDS ? ACTOR_NAMES[kind] : "?"; }
+const char *direction_name(MapDirection direction) { return DIRECTION_NAMES[direction & 3]; }
 
 static int find_name(const char *const *names, int count, const std::string &word)
 {
@@ -72,10 +72,10 @@ bool parse_wall_pair(const std::string &word, int &pair)
     return pair >= 0 || parse_small_number(word, WALL_PAIR_COUNT - 1, pair);
 }
 
-static bool parse_direction(const std::string &word, Direction &direction)
+static bool parse_direction(const std::string &word, MapDirection &direction)
 {
     const int found = find_name(DIRECTION_NAMES, 4, word);
-    direction = (Direction)(found < 0 ? 0 : found);
+    direction = (MapDirection)(found < 0 ? 0 : found);
     return found >= 0;
 }
 
@@ -120,7 +120,7 @@ static bool parse_actor(const std::vector<std::string> &words, size_t at, int ki
         error = "an actor takes only the word 'ambush' after its name";
         return false;
     }
-    if (kind >= AMBUSH_KIND_COUNT) {
+    if (kind >= MAP_AMBUSH_KINDS) {
         error = std::string("a ") + ACTOR_NAMES[kind] + " cannot lie in ambush";
         return false;
     }
@@ -172,7 +172,7 @@ bool parse_tile_meaning(const std::string &text, TileMeaning &meaning, std::stri
             error = "a door is 'door', 'door gold', 'door silver' or 'door iron'";
             return false;
         }
-        meaning.lock = (DoorLock)lock;
+        meaning.lock = (MapDoorLock)lock;
         return true;
     }
     if (head == "pushwall") {
@@ -194,7 +194,7 @@ bool parse_tile_meaning(const std::string &text, TileMeaning &meaning, std::stri
     }
     if (head == "static" || head == "actor") {
         const bool is_static = head == "static";
-        const int limit = is_static ? STATIC_KIND_COUNT - 1 : ACTOR_KIND_COUNT - 1;
+        const int limit = is_static ? MAP_STATIC_KINDS - 1 : MAP_ACTOR_KINDS - 1;
         if (count < 2 || !parse_small_number(words[1], limit, number)) {
             error = head + " needs a kind number 0.." + std::to_string(limit);
             return false;
@@ -211,7 +211,7 @@ bool parse_tile_meaning(const std::string &text, TileMeaning &meaning, std::stri
         }
         return parse_actor(words, 2, number, meaning, error);
     }
-    const int static_kind = find_name(STATIC_NAMES, STATIC_KIND_COUNT, head);
+    const int static_kind = find_name(STATIC_NAMES, MAP_STATIC_KINDS, head);
     if (static_kind >= 0) {
         meaning.cell = CELL_FLOOR;
         meaning.thing = THING_STATIC;
@@ -222,7 +222,7 @@ bool parse_tile_meaning(const std::string &text, TileMeaning &meaning, std::stri
         }
         return true;
     }
-    const int actor_kind = find_name(ACTOR_NAMES, ACTOR_KIND_COUNT, head);
+    const int actor_kind = find_name(ACTOR_NAMES, MAP_ACTOR_KINDS, head);
     if (actor_kind >= 0) {
         return parse_actor(words, 1, actor_kind, meaning, error);
     }

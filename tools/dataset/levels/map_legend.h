@@ -25,22 +25,22 @@ enum ThingKind : uint8_t {
 };
 
 /* Compass directions in the game's push-direction order. */
-enum Direction : uint8_t {
-    DIR_NORTH = 0,
-    DIR_EAST = 1,
-    DIR_SOUTH = 2,
-    DIR_WEST = 3,
+enum MapDirection : uint8_t {
+    MAP_NORTH = 0,
+    MAP_EAST = 1,
+    MAP_SOUTH = 2,
+    MAP_WEST = 3,
 };
-constexpr int DIRECTION_DX[4] = {0, 1, 0, -1};
-constexpr int DIRECTION_DY[4] = {-1, 0, 1, 0};
+constexpr int MAP_STEP_DX[4] = {0, 1, 0, -1};
+constexpr int MAP_STEP_DY[4] = {-1, 0, 1, 0};
 
 constexpr int PAIR_UNSET = -1; /* pushwall: look like the walls beside it; switches: their own panel */
 
 struct TileMeaning {
     CellKind cell = CELL_ROCK;
     int8_t pair = PAIR_UNSET;   /* walls, switches, pushwalls */
-    DoorLock lock = LOCK_NONE;  /* doors */
-    Direction direction = DIR_NORTH;  /* pushwall travel, start facing */
+    MapDoorLock lock = MAP_LOCK_PLAIN;  /* doors */
+    MapDirection direction = MAP_NORTH;  /* pushwall travel, start facing */
     ThingKind thing = THING_NONE;     /* on floor cells */
     uint8_t thing_kind = 0;           /* static kind 0..36 or actor kind 0..16 */
     bool ambush = false;
@@ -55,7 +55,7 @@ bool parse_wall_pair(const std::string &word, int &pair);
 const char *wall_pair_name(int pair);
 const char *static_kind_name(int kind);
 const char *actor_kind_name(int kind);
-const char *direction_name(Direction direction);
+const char *direction_name(MapDirection direction);
 
 /* The characters every map knows before its own "tile" lines. Characters
  * 0..127; undefined ones have defined = false. */

@@ -25,6 +25,23 @@ static std::string trim(const std::string &text)
     return text.substr(first, last - first);
 }
 
+/* A header line without its comment: from a '#' that starts the line or
+ * follows a space. The character of a "tile" line may itself be '#'. */
+static std::string without_comment(const std::string &line)
+{
+    const size_t first = line.find_first_not_of(" \t");
+    if (first == std::string::npos || line[first] == '#') {
+        return "";
+    }
+    const size_t from = line.compare(first, 5, "tile ") == 0 ? first + 7 : first;
+    for (size_t i = from; i < line.size(); i++) {
+        if (line[i] == '#' && (line[i - 1] == ' ' || line[i - 1] == '\t')) {
+            return line.substr(0, i);
+        }
+    }
+    return line;
+}
+
 static bool all_digits(const std::string &text, size_t most)
 {
     if (text.empty() || text.size() > most) {
@@ -236,8 +253,8 @@ bool parse_map_text(const std::string &file, const std::string &text, MapText &m
             parse_row(content, line, map, diagnostics);
             continue;
         }
-        const std::string trimmed = trim(content);
-        if (trimmed.empty() || trimmed[0] == '#') {
+        const std::string trimmed = trim(without_comment(content));
+        if (trimmed.empty()) {
             continue;
         }
         if (trimmed == "map:") {

@@ -1,5 +1,6 @@
-/* Reading a text map: header lines ("par: 1:30", "tile g: guard"), then
- * "map:" and up to 64 rows of up to 64 characters. Nothing here knows
+/* Reading a text map: header lines ("par: 1:30", "tile g: guard", '#'
+ * comments at the start of a line or after a space), then "map:" and up
+ * to 64 rows of up to 64 characters. Nothing here knows
  * about the level's geometry; the compiler checks that.
  *
  * Every problem is reported as "file:line: message" (or "file:line:

@@ -5,28 +5,28 @@
 /* The face on the edge of tile (x, y) that lies toward `side`, seen from
  * the neighbour on that side. Faces of vertical lines take their texture
  * row from the tile's column, those of horizontal lines from its row. */
-static WallSegment tile_edge_face(int x, int y, Direction side)
+static WallSegment tile_edge_face(int x, int y, MapDirection side)
 {
     WallSegment face{};
     switch (side) {
-    case DIR_EAST:
+    case MAP_EAST:
         face.orientation = FACE_EAST;
         face.plane = (uint8_t)(2 * (x + 1));
         break;
-    case DIR_WEST:
+    case MAP_WEST:
         face.orientation = FACE_WEST;
         face.plane = (uint8_t)(2 * x);
         break;
-    case DIR_SOUTH:
+    case MAP_SOUTH:
         face.orientation = FACE_SOUTH;
         face.plane = (uint8_t)(2 * (y + 1));
         break;
-    case DIR_NORTH:
+    case MAP_NORTH:
         face.orientation = FACE_NORTH;
         face.plane = (uint8_t)(2 * y);
         break;
     }
-    const bool vertical = orientation_vertical(face.orientation);
+    const bool vertical = face_is_vertical(face.orientation);
     const int along = vertical ? y : x;
     face.start = (uint8_t)(2 * along);
     face.end = (uint8_t)(2 * along + 2);
@@ -34,19 +34,19 @@ static WallSegment tile_edge_face(int x, int y, Direction side)
     return face;
 }
 
-static Direction opposite(Direction d) { return (Direction)((d + 2) & 3); }
+static MapDirection opposite(MapDirection d) { return (MapDirection)((d + 2) & 3); }
 
-WallSegment pushwall_face(int x, int y, Direction direction)
+WallSegment pushwall_face(int x, int y, MapDirection direction)
 {
     return tile_edge_face(x, y, opposite(direction));
 }
 
 /* Whether a wall lying on `wall_side` of a door frames it: it stands
  * beside the door's way through rather than across it. */
-static bool frames_door(const LevelLayout &layout, const LayoutCell &door_cell, Direction wall_side)
+static bool frames_door(const LevelLayout &layout, const LayoutCell &door_cell, MapDirection wall_side)
 {
     const bool door_joins_south_north = layout.doors[door_cell.door].kind & 1;
-    const bool wall_is_north_or_south = wall_side == DIR_NORTH || wall_side == DIR_SOUTH;
+    const bool wall_is_north_or_south = wall_side == MAP_NORTH || wall_side == MAP_SOUTH;
     return door_joins_south_north ? !wall_is_north_or_south : wall_is_north_or_south;
 }
 
@@ -76,14 +76,14 @@ static std::vector<WallSegment> wall_tile_faces(const LevelLayout &layout)
                 continue;
             }
             for (int d = 0; d < 4; d++) {
-                const int nx = x + DIRECTION_DX[d], ny = y + DIRECTION_DY[d];
+                const int nx = x + MAP_STEP_DX[d], ny = y + MAP_STEP_DY[d];
                 if (!layout.open(nx, ny)) {
                     continue;
                 }
                 const LayoutCell &neighbour = layout.at(nx, ny);
-                WallSegment face = tile_edge_face(x, y, (Direction)d);
+                WallSegment face = tile_edge_face(x, y, (MapDirection)d);
                 face.area = neighbour.code;
-                if (neighbour.kind == CELL_DOOR && frames_door(layout, neighbour, opposite((Direction)d))) {
+                if (neighbour.kind == CELL_DOOR && frames_door(layout, neighbour, opposite((MapDirection)d))) {
                     face.row = ROW_DOOR_FRAME;
                 }
                 faces.push_back(face);
@@ -139,8 +139,8 @@ static void add_door_faces(const LevelLayout &layout, std::vector<WallSegment> &
 static void add_pushwall_faces(const LevelLayout &layout, std::vector<WallSegment> &segments)
 {
     for (const LayoutPushwall &pushwall : layout.pushwalls) {
-        const int dx = DIRECTION_DX[pushwall.direction], dy = DIRECTION_DY[pushwall.direction];
-        const int8_t sweep = (int8_t)(pushwall.direction == DIR_EAST || pushwall.direction == DIR_SOUTH ? 2 : -2);
+        const int dx = MAP_STEP_DX[pushwall.direction], dy = MAP_STEP_DY[pushwall.direction];
+        const int8_t sweep = (int8_t)(pushwall.direction == MAP_EAST || pushwall.direction == MAP_SOUTH ? 2 : -2);
         for (int step = 0; step < 3; step++) {
             const int x = pushwall.x + dx * step, y = pushwall.y + dy * step;
             WallSegment face = pushwall_face(x, y, pushwall.direction);

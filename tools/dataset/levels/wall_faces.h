@@ -10,7 +10,7 @@
 #include <vector>
 
 struct WallSegment {
-    uint8_t orientation;  /* Orientation */
+    uint8_t orientation;  /* FaceOrientation */
     uint8_t plane;        /* half tiles */
     uint8_t start, end;   /* half tiles along the line, start < end */
     uint8_t row;          /* wall_rows row, ROW_DOOR_FRAME, or ROW_DOOR_FIRST + door */
@@ -24,4 +24,4 @@ std::vector<WallSegment> collect_wall_segments(const LevelLayout &layout);
 /* The face a pushwall shows from the side it is pushed from, for the block
  * standing at (x, y): the record the game looks up when the block starts
  * moving from there. */
-WallSegment pushwall_face(int x, int y, Direction direction);
+WallSegment pushwall_face(int x, int y, MapDirection direction);

@@ -1,5 +1,6 @@
 #include "app/app.h"
 #include "app/command_line.h"
+#include "assets/game_tables.h"
 #include "persist/config.h"
 #include "persist/locations.h"
 #include "persist/savegame_paths.h"
@@ -67,7 +68,7 @@ void app_startup()
             savegame_paths.requested_scenario_path = nullptr;
         }
     }
-    /* The scenario's game tables load here once the level module exists. */
+    load_game_tables();
 
     set_screen_mode(2);
     clear_frame();

@@ -1,6 +1,7 @@
 #include "resources/scenario.h"
 
 #include "app/app.h"
+#include "assets/game_tables.h"
 #include "assets/picture.h"
 #include "resources/game_data.h"
 
@@ -14,6 +15,8 @@ bool scenario_open(const char *path)
     if (!path) {
         path = DEFAULT_SCENARIO_PATH;
     }
+    /* The tables may have come from this file, which frees what it holds. */
+    release_game_tables();
     resource_file_close(resources.scenario_file);
     resources.scenario_file = resource_file_open(path, nullptr);
     if (!resources.scenario_file) {

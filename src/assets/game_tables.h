@@ -1,0 +1,44 @@
+/* The scenario's game tables: the level table, the sound list, the song
+ * list and the wall-texture list. Each is a game-data block held loaded from
+ * load_game_tables until scenario_open releases it, converted in place from
+ * big-endian to host order once per load. */
+#pragma once
+
+#include "world/level_table.h"
+
+#include <cstdint>
+
+constexpr uint16_t LEVEL_TABLE_ID = 146;
+constexpr uint16_t SOUND_LIST_ID = 135;
+constexpr uint16_t SONG_LIST_ID = 147;
+constexpr uint16_t WALL_TEXTURE_LIST_ID = 137;
+constexpr uint16_t SOUND_LIST_END = 0xFFFF;
+
+/* Wall-texture list entries: the 'KDAT' id of the packed texture and how it
+ * is drawn. Entry t + 1 belongs to wall texture t. */
+constexpr uint16_t TEXTURE_ENTRY_ID_MASK = 0x3FFF;
+constexpr uint16_t TEXTURE_ENTRY_REMAP = 0x8000;
+
+struct GameTables {
+    /* None when the scenario has no usable level table. */
+    const LevelTable *level_table;
+    uint16_t *sound_list;          /* ends with SOUND_LIST_END */
+    uint32_t sound_count;
+    uint16_t *song_list;           /* 0 title, 1 intermission, 2 + n level n */
+    uint32_t song_count;
+    uint16_t *wall_texture_list;
+    uint32_t wall_texture_count;
+};
+extern GameTables game_tables;
+
+/* Loads whichever of the four tables is not held yet (scenario first, then
+ * the main file) and converts it. A level table shorter than its header or
+ * its entries is treated as absent. */
+void load_game_tables();
+
+/* Forgets and releases the held tables in the order 146, 135, 137, 147;
+ * scenario_open calls it before it closes the scenario file. */
+void release_game_tables();
+
+/* Level n's entry, or none without a level table or beyond its count. */
+const LevelEntry *level_entry(uint16_t level);

@@ -1,0 +1,233 @@
+#include "assets/level_map.h"
+
+#include "app/app.h"
+#include "assets/game_tables.h"
+#include "assets/map_objects.h"
+#include "assets/sprite_shapes.h"
+#include "assets/wall_texture.h"
+#include "platform/video.h"
+#include "renderer/level_view.h"
+#include "resources/byte_order.h"
+#include "resources/game_data.h"
+#include "world/game_state.h"
+#include "world/world.h"
+
+#include <SDL3/SDL.h>
+
+LevelMapState level_map;
+
+constexpr uint8_t TILE_WALL_BYTE = 0x80;
+constexpr int WALL_PAIRS_LOADED = 29;
+constexpr int DOOR_TEXTURE_FIRST = 59;
+constexpr int DOOR_FRAME_TEXTURE = 63;
+constexpr uint32_t BSP_RECORD_BYTES = 6;
+
+void free_level_graphics()
+{
+    for (uint8_t *&texture : level_view.wall_textures) {
+        SDL_free(texture);
+        texture = nullptr;
+    }
+    for (Shape &shape : level_view.shapes) {
+        SDL_free(shape.bytes);
+        shape = {};
+    }
+}
+
+void release_level_map()
+{
+    if (level_map.held_map_id) {
+        game_data_purge(level_map.held_map_id);
+    }
+    level_map.held_map_id = 0;
+    level_map.map = nullptr;
+    level_map.map_length = 0;
+    level_view.bsp = nullptr;
+    level_view.bsp_count = 0;
+    level_view.pushwall_segment = nullptr;
+}
+
+bool load_wall_texture(int t, const uint8_t *remap)
+{
+    uint8_t *texels = wall_texture_unpack(t, remap);
+    if (!texels) {
+        return false;
+    }
+    SDL_free(level_view.wall_textures[t]);
+    level_view.wall_textures[t] = texels;
+    return true;
+}
+
+static void zero_level_counters()
+{
+    game_state.secrets_found = game_state.treasures_found = game_state.kills = 0;
+    game_state.secrets_total = game_state.treasures_total = game_state.kills_total = 0;
+}
+
+/* The four tables stay loaded and converted while a level plays; purging
+ * a map that shared one of their blocks would free it under them. */
+static bool is_game_table_id(uint16_t id)
+{
+    return id == LEVEL_TABLE_ID || id == SOUND_LIST_ID || id == SONG_LIST_ID || id == WALL_TEXTURE_LIST_ID;
+}
+
+/* Finds and loads the map; false (with nothing held) when it is missing
+ * or shorter than its fixed part. */
+static bool load_map_resource(uint16_t id)
+{
+    const ResourceEntry *found = game_data_find(id);
+    if (!found || found->length < MAP_MIN_LENGTH || is_game_table_id(id)) {
+        return false;
+    }
+    const ResourceEntry *entry = game_data_load(id);
+    if (!entry) {
+        return false;
+    }
+    /* An unreadable scenario copy falls back to the main file's, which may
+     * be shorter. */
+    if (entry->length < MAP_MIN_LENGTH) {
+        game_data_release(id);
+        return false;
+    }
+    level_map.map = entry->data;
+    level_map.map_length = entry->length;
+    return true;
+}
+
+/* The object records and the partition tree must lie inside the map, and
+ * the tree must neither overlap the tile bytes (actors write their index
+ * there during play) nor hold a child index, loop or list end the renderer
+ * would follow outside it. */
+static bool map_layout_valid(const uint8_t *map, uint32_t length)
+{
+    const uint32_t object_count = read_le16(map + MAP_HEADER_AT);
+    const uint32_t object_offset = read_le16(map + MAP_HEADER_AT + 2);
+    const uint32_t bsp_count = read_le16(map + MAP_HEADER_AT + 4);
+    const uint32_t bsp_offset = read_le16(map + MAP_HEADER_AT + 6);
+    if (length < object_count * 3 + object_offset || length < bsp_offset + BSP_RECORD_BYTES * bsp_count) {
+        return false;
+    }
+    if (bsp_count != 0 && bsp_offset < MAP_TILE_BYTES) {
+        return false;
+    }
+    return bsp_tree_valid((const BspRecord *)(map + bsp_offset), bsp_count);
+}
+
+static void build_tile_map(const uint8_t *map)
+{
+    SDL_memset(level_view.wall_rows, NO_WALL, sizeof level_view.wall_rows[0] * 128);
+    for (int y = 0; y < MAP_SIZE; y++) {
+        for (int x = 0; x < MAP_SIZE; x++) {
+            const uint8_t b = map[y * MAP_SIZE + x];
+            if (b < TILE_WALL_BYTE) {
+                tile_at(x, y) = b;
+                continue;
+            }
+            tile_at(x, y) = b | TILE_WALL;
+            level_map.needed[(b - 1) & 31] = 1;
+            const int pair = (b & 0x3F) - 1;
+            level_view.wall_rows[y][x] = (uint8_t)(2 * pair);
+            level_view.wall_rows[64 + x][y] = (uint8_t)(2 * pair + 1);
+        }
+    }
+    for (int code = 0; code < AREA_COUNT; code++) {
+        world.area_numbers[code] = map[MAP_AREA_NUMBERS_AT + code] & (AREA_COUNT - 1);
+    }
+}
+
+/* The wall pairs the tile map uses, then the door faces and the door
+ * frame; false when one cannot be built. */
+static bool load_level_textures()
+{
+    const uint8_t *remap = nullptr;
+    const ResourceEntry *found = game_data_find(REMAP_TABLE_ID);
+    if (found && found->length >= REMAP_TABLE_SIZE) {
+        const ResourceEntry *entry = game_data_load(REMAP_TABLE_ID);
+        if (entry && entry->length >= REMAP_TABLE_SIZE) {
+            remap = entry->data;
+        } else if (entry) {
+            game_data_release(REMAP_TABLE_ID);
+        }
+    }
+    bool loaded = true;
+    for (int pair = 0; pair < WALL_PAIRS_LOADED && loaded; pair++) {
+        if (!level_map.needed[pair]) {
+            continue;
+        }
+        loaded = load_wall_texture(2 * pair, remap) && load_wall_texture(2 * pair + 1, remap);
+        if (loaded) {
+            loading_progress(2 * pair + 2);
+        }
+    }
+    for (int t = DOOR_TEXTURE_FIRST; t <= DOOR_FRAME_TEXTURE && loaded; t++) {
+        loaded = load_wall_texture(t, remap);
+        if (loaded) {
+            loading_progress(t + 2);
+        }
+    }
+    if (remap) {
+        game_data_release(REMAP_TABLE_ID);
+    }
+    return loaded;
+}
+
+/* A missing or invalid shape leaves its slot empty; the level plays
+ * without it. */
+static void load_needed_shapes()
+{
+    for (int s = SHAPE_FIRST; s <= SHAPE_LAST; s++) {
+        if (!level_map.needed[s]) {
+            continue;
+        }
+        uint32_t size = 0;
+        uint8_t *bytes = sprite_shape_unpack(s, &size);
+        if (bytes) {
+            level_view.shapes[s] = {bytes, size};
+        }
+        loading_progress(66 + s);
+    }
+}
+
+bool load_level_map(uint16_t level)
+{
+    zero_level_counters();
+    release_level_map();
+    free_level_graphics();
+    if (!game_tables.level_table) {
+        fatal_error("No levels found in scenario file");
+    }
+    level_map.held_map_id = (uint16_t)(game_tables.level_table->first_map_id + level);
+    if (!load_map_resource(level_map.held_map_id)) {
+        return false;
+    }
+    uint8_t *map = level_map.map;
+    loading_progress(1);
+    if (!map_layout_valid(map, level_map.map_length)) {
+        release_level_map();
+        return false;
+    }
+
+    world.static_count = world.door_count = world.projectile_count = 0;
+    world.actor_count = 1;
+    SDL_zeroa(level_map.needed);
+    build_tile_map(map);
+    level_view.bsp_count = read_le16(map + MAP_HEADER_AT + 4);
+    level_view.bsp = (BspRecord *)(map + read_le16(map + MAP_HEADER_AT + 6));
+    level_view.pushwall_segment = nullptr;
+    loading_progress(2);
+
+    if (!load_level_textures()) {
+        return false;
+    }
+
+    SDL_zeroa(level_map.needed);
+    SDL_zeroa(level_map.kind_placed);
+    for (int s = SHAPE_FIRST; s <= 8; s++) {
+        level_map.needed[s] = 1;
+    }
+    place_map_objects(map, level_map.map_length, read_le16(map + MAP_HEADER_AT + 2), read_le16(map + MAP_HEADER_AT));
+    mark_actor_shapes();
+    load_needed_shapes();
+    loading_progress(LOADING_STEPS);
+    return true;
+}

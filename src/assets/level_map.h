@@ -1,0 +1,57 @@
+/* Level maps: turning a level's map resource into the run-time level (the
+ * tile map, the wall-texture rows, the wall textures and sprite shapes it
+ * needs, the static objects, doors and actors, the player's start, the level
+ * totals and the partition tree), with the loading bar's progress; and the
+ * automap's miniatures.
+ *
+ * A LevelMap resource is 64 x 64 tile bytes, 64 area numbers, then four
+ * little-endian words: object count and offset, partition-tree record count
+ * and offset. Anything it holds is checked before use: a map that could
+ * make the game read or write outside an array fails to load. */
+#pragma once
+
+#include "world/actor.h"
+
+#include <cstdint>
+
+constexpr uint32_t MAP_MIN_LENGTH = 4168;
+constexpr uint32_t MAP_TILE_BYTES = 4096;
+constexpr uint32_t MAP_AREA_NUMBERS_AT = 4096;
+constexpr uint32_t MAP_HEADER_AT = 4160;
+constexpr int LOADING_STEPS = 241;
+constexpr uint16_t MINIATURES_ID = 138;
+constexpr uint32_t MINIATURE_BYTES = 256;
+constexpr uint32_t MINIATURE_EXTRA_BYTES = 1280;
+constexpr uint32_t MINIATURES_SIZE = 64 * MINIATURE_BYTES + MINIATURE_EXTRA_BYTES;
+
+struct LevelMapState {
+    uint16_t held_map_id;  /* 0 when no map is held */
+    /* The loaded map resource; its tile bytes double as the object layer
+     * where actors leave their index (saved with the game). */
+    uint8_t *map;
+    uint32_t map_length;
+    /* While loading: wall pairs, then shapes, the level needs; and the
+     * actor kinds placed. */
+    uint8_t needed[256];
+    uint8_t kind_placed[ACTOR_KIND_COUNT];
+};
+extern LevelMapState level_map;
+
+/* Loads level n of the scenario. False when the map is missing, short or
+ * inconsistent or a wall texture cannot be built; the caller releases what
+ * was loaded and retries. Without a level table the program stops. */
+bool load_level_map(uint16_t level);
+
+/* Purges the held map and forgets every pointer into it. */
+void release_level_map();
+
+/* Unpacks wall texture t into its slot of the renderer's textures. */
+bool load_wall_texture(int t, const uint8_t *remap);
+
+/* Frees the 64 wall textures and the sprite shapes and empties their
+ * slots. */
+void free_level_graphics();
+
+/* A new block of MINIATURES_SIZE bytes (free with SDL_free): a 16 x 16
+ * sample of each loaded wall texture, then the extra miniatures. */
+uint8_t *build_map_miniatures();

@@ -218,6 +218,7 @@ static const BadMap BAD_MAPS[] = {
     {"map:\n#######\n#N.>a.#\n#######\n", "m.txt:3: column 4: a pushwall moving east needs two tiles"},
     {"map:\n#######\n#N.>..#\n#####.#\n", "m.txt:3: column 4: a pushwall comes to rest"},
     {"map:\n######\n#N.<##\n######\n", "m.txt:3: column 4: a pushwall moving west is pushed"},
+    {"map:\n#######\n#N.>..#\n#...###\n#######\n", "m.txt:3: column 4: a pushwall stands in a wall"},
     {"tile p: pushwall east wood\nmap:\n#######\n#N.p..#\n#######\n", "m.txt:4: column 4: no wall of the map uses"},
     {"map:\n#####\n#N.#X\n#####\n", "m.txt:3: column 5: a switch must face a floor tile"},
     {"map:\n#####\n#N.N#\n#####\n", "m.txt:3: column 4: a second player start (the first is on line 3)"},

@@ -99,11 +99,6 @@ static void number_doors(Compilation &c)
     }
 }
 
-static int wall_pair_at(const Compilation &c, int x, int y)
-{
-    return c.solid(x, y) && LevelLayout::inside(x, y) ? c.layout.at(x, y).pair : PAIR_UNSET;
-}
-
 static void place_pushwalls(Compilation &c)
 {
     for (int y = 1; y < MAP_SIDE - 1; y++) {
@@ -135,16 +130,13 @@ static void place_pushwalls(Compilation &c)
                                      " of its place, which must have walls on its three other sides");
                 continue;
             }
+            /* Its sides are never drawn: it must stand in a wall. */
+            if (!c.solid(x - dy, y - dx) || !c.solid(x + dy, y + dx)) {
+                c.error_at(x, y, "a pushwall stands in a wall: the tiles beside it, across the way it moves, must be walls");
+                continue;
+            }
             if (cell.pair == PAIR_UNSET) {
-                cell.pair = (int8_t)wall_pair_at(c, x - dy, y - dx);
-                if (cell.pair == PAIR_UNSET) {
-                    cell.pair = (int8_t)wall_pair_at(c, x + dy, y + dx);
-                }
-                if (cell.pair == PAIR_UNSET) {
-                    c.error_at(x, y, "a pushwall without walls beside it needs its texture, as in 'pushwall " + way +
-                                         " red-brick'");
-                    continue;
-                }
+                cell.pair = (int8_t)c.layout.at(x - dy, y - dx).pair;
             }
             cell.pushwall = (int8_t)c.layout.pushwalls.size();
             c.layout.pushwalls.push_back({x, y, d, cell.pair, 0});

@@ -34,7 +34,7 @@ enum MapDirection : uint8_t {
 constexpr int MAP_STEP_DX[4] = {0, 1, 0, -1};
 constexpr int MAP_STEP_DY[4] = {-1, 0, 1, 0};
 
-constexpr int PAIR_UNSET = -1; /* pushwall: look like the walls beside it; switches: their own panel */
+constexpr int PAIR_UNSET = -1; /* a pushwall that looks like the walls beside it */
 
 struct TileMeaning {
     CellKind cell = CELL_ROCK;

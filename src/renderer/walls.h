@@ -43,7 +43,7 @@ struct WallState {
 extern WallState walls;
 
 /* 16-bit angle of the map point (x, y) seen from (view_x, view_y); the
- * viewer's own position gives 0. */
+ * viewer's own position gives 0x3FFF, as a point straight north would. */
 uint16_t point_to_angle(uint16_t x, uint16_t y);
 
 /* Clears areas_seen and resets clip_ranges to the two sentinels for the

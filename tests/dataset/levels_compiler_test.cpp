@@ -80,8 +80,8 @@ TEST(LevelCompiler, WritesTilesAreasAndTheMapHeader)
     EXPECT_EQ(r.area_numbers[0], 0);
     EXPECT_EQ(r.area_numbers[1], 1);
     EXPECT_EQ(r.area_numbers[2], 1);
-    EXPECT_GE(c.level.map.size(), MAP_MIN_LENGTH);
-    EXPECT_EQ(c.level.map[MAP_HEADER_AT + 2] | c.level.map[MAP_HEADER_AT + 3] << 8, (int)MAP_MIN_LENGTH);
+    EXPECT_GE(c.level.map.size(), LEVEL_MIN_LENGTH);
+    EXPECT_EQ(c.level.map[LEVEL_HEADER_AT + 2] | c.level.map[LEVEL_HEADER_AT + 3] << 8, (int)LEVEL_MIN_LENGTH);
     EXPECT_TRUE(r.objects_complete);
     EXPECT_TRUE(check(c.level.map).empty());
 }
@@ -280,7 +280,7 @@ TEST(LevelCheck, CatchesDamagedTrees)
 {
     const Compiled c = compile(TWO_ROOMS);
     ASSERT_TRUE(c.ok);
-    const size_t bsp_at = c.level.map[MAP_HEADER_AT + 6] | c.level.map[MAP_HEADER_AT + 7] << 8;
+    const size_t bsp_at = c.level.map[LEVEL_HEADER_AT + 6] | c.level.map[LEVEL_HEADER_AT + 7] << 8;
     const size_t count = c.read.bsp.size();
 
     Bytes swapped = c.level.map;  /* the root's children exchanged: far side first */
@@ -306,7 +306,7 @@ TEST(LevelCheck, CatchesDamagedTrees)
     problems.clear();
     EXPECT_FALSE(check_level_structure(retextured, problems));
 
-    Bytes short_map(c.level.map.begin(), c.level.map.begin() + MAP_MIN_LENGTH - 1);
+    Bytes short_map(c.level.map.begin(), c.level.map.begin() + LEVEL_MIN_LENGTH - 1);
     problems.clear();
     EXPECT_FALSE(check_level_structure(short_map, problems));
 }

@@ -102,7 +102,7 @@ TEST(Dataset, ScenarioFilesHoldTheirTablesMapsAndMedia)
         const std::vector<uint8_t> sounds = f.read(KDAT, 135);
         const std::vector<uint16_t> sound_ids = words(sounds.data(), (uint32_t)sounds.size());
         ASSERT_FALSE(sound_ids.empty());
-        EXPECT_EQ(sound_ids.back(), SOUND_LIST_END);
+        EXPECT_EQ(sound_ids.back(), SOUND_IDS_END);
         EXPECT_TRUE(std::is_sorted(sound_ids.begin(), sound_ids.end()));
         EXPECT_TRUE(std::adjacent_find(sound_ids.begin(), sound_ids.end()) == sound_ids.end());
         for (uint16_t id : media_sound_ids()) {

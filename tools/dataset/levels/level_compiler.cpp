@@ -14,7 +14,7 @@ struct Compilation {
     LevelLayout layout;
     TileMeaning meanings[MAP_SIDE * MAP_SIDE];
     int code_count = 0;
-    uint8_t area_numbers[MAP_AREA_CODES] = {};
+    uint8_t area_numbers[LEVEL_AREA_CODES] = {};
 
     const TileMeaning &meaning(int x, int y) const { return meanings[y * MAP_SIDE + x]; }
     int line_of(int y) const { return y < (int)text.rows.size() ? text.rows[(size_t)y].line : 0; }
@@ -201,7 +201,7 @@ static void assign_areas(Compilation &c)
             }
         }
     }
-    if (count > (int)MAP_AREA_CODES) {
+    if (count > (int)LEVEL_AREA_CODES) {
         c.diagnostics.error(c.text.file, c.text.map_line,
                             "the map has " + std::to_string(count) +
                                 " separate regions of floor; the game tells 64 apart (doors and pushwalls "
@@ -362,7 +362,7 @@ static void write_tiles(const Compilation &c, Bytes &map)
             map.push_back(c.layout.open(x, y) ? cell.code : (uint8_t)(TILE_WALL_FIRST + cell.pair));
         }
     }
-    for (size_t code = 0; code < MAP_AREA_CODES; code++) {
+    for (size_t code = 0; code < LEVEL_AREA_CODES; code++) {
         map.push_back(c.area_numbers[code]);
     }
 }
@@ -414,7 +414,7 @@ static Bytes write_map(const Compilation &c, const std::vector<TreeRecord> &reco
 {
     Bytes map;
     write_tiles(c, map);
-    map.resize(MAP_MIN_LENGTH, 0);
+    map.resize(LEVEL_MIN_LENGTH, 0);
     const uint32_t object_count = write_objects(c, map);
     pad_to(map, 2);
     const size_t bsp_offset = map.size();
@@ -423,10 +423,10 @@ static Bytes write_map(const Compilation &c, const std::vector<TreeRecord> &reco
             map.push_back(b);
         }
     }
-    put_le16_at(map, MAP_HEADER_AT, object_count);
-    put_le16_at(map, MAP_HEADER_AT + 2, MAP_MIN_LENGTH);
-    put_le16_at(map, MAP_HEADER_AT + 4, (uint32_t)records.size());
-    put_le16_at(map, MAP_HEADER_AT + 6, (uint32_t)bsp_offset);
+    put_le16_at(map, LEVEL_HEADER_AT, object_count);
+    put_le16_at(map, LEVEL_HEADER_AT + 2, LEVEL_MIN_LENGTH);
+    put_le16_at(map, LEVEL_HEADER_AT + 4, (uint32_t)records.size());
+    put_le16_at(map, LEVEL_HEADER_AT + 6, (uint32_t)bsp_offset);
     return map;
 }
 

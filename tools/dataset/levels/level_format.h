@@ -11,13 +11,13 @@
 /* ---- Level map resource ------------------------------------------------- */
 
 constexpr int MAP_SIDE = 64;
-constexpr size_t MAP_TILES_SIZE = 4096;
-constexpr size_t MAP_AREA_NUMBERS_AT = 4096;
-constexpr size_t MAP_AREA_CODES = 64;
+constexpr size_t LEVEL_TILES_SIZE = 4096;
+constexpr size_t LEVEL_AREA_NUMBERS_AT = 4096;
+constexpr size_t LEVEL_AREA_CODES = 64;
 /* Four little-endian words: object_count, object_offset, bsp_count,
  * bsp_offset. */
-constexpr size_t MAP_HEADER_AT = 4160;
-constexpr size_t MAP_MIN_LENGTH = 4168;
+constexpr size_t LEVEL_HEADER_AT = 4160;
+constexpr size_t LEVEL_MIN_LENGTH = 4168;
 
 /* Tile bytes: floor is 0..63 (the area code); wall pair p is 0x81 + p.
  * Pair 29 would need texture 58, which the game never loads. */
@@ -140,4 +140,4 @@ inline uint16_t tree_lesser(const TreeRecord &r) { return (uint16_t)(r.row | r.a
 /* ---- Level table -------------------------------------------------------- */
 
 constexpr uint16_t LEVEL_END = 0xFFFF;  /* next or secret level: the game is won */
-constexpr uint16_t SOUND_LIST_END = 0xFFFF;
+constexpr uint16_t SOUND_IDS_END = 0xFFFF;

@@ -39,14 +39,14 @@ bool read_level_map(const Bytes &map, ReadLevel &level, std::string &error)
     level.objects.clear();
     level.bsp.clear();
     level.objects_complete = false;
-    if (map.size() < MAP_MIN_LENGTH) {
-        error = "shorter than " + std::to_string(MAP_MIN_LENGTH) + " bytes";
+    if (map.size() < LEVEL_MIN_LENGTH) {
+        error = "shorter than " + std::to_string(LEVEL_MIN_LENGTH) + " bytes";
         return false;
     }
-    std::memcpy(level.tiles, map.data(), MAP_TILES_SIZE);
-    std::memcpy(level.area_numbers, map.data() + MAP_AREA_NUMBERS_AT, MAP_AREA_CODES);
-    const size_t object_count = le16_at(map, MAP_HEADER_AT), object_offset = le16_at(map, MAP_HEADER_AT + 2);
-    const size_t bsp_count = le16_at(map, MAP_HEADER_AT + 4), bsp_offset = le16_at(map, MAP_HEADER_AT + 6);
+    std::memcpy(level.tiles, map.data(), LEVEL_TILES_SIZE);
+    std::memcpy(level.area_numbers, map.data() + LEVEL_AREA_NUMBERS_AT, LEVEL_AREA_CODES);
+    const size_t object_count = le16_at(map, LEVEL_HEADER_AT), object_offset = le16_at(map, LEVEL_HEADER_AT + 2);
+    const size_t bsp_count = le16_at(map, LEVEL_HEADER_AT + 4), bsp_offset = le16_at(map, LEVEL_HEADER_AT + 6);
     if (map.size() < object_count * 3 + object_offset || map.size() < bsp_offset + 6 * bsp_count) {
         error = "objects or partition records lie outside the resource";
         return false;

@@ -17,8 +17,8 @@ struct MapObjectRecord {
 };
 
 struct ReadLevel {
-    uint8_t tiles[MAP_TILES_SIZE];
-    uint8_t area_numbers[MAP_AREA_CODES];
+    uint8_t tiles[LEVEL_TILES_SIZE];
+    uint8_t area_numbers[LEVEL_AREA_CODES];
     std::vector<MapObjectRecord> objects;
     std::vector<TreeRecord> bsp;
     /* Rows 0..63 by tile row (indexed by column), 64..127 by tile column

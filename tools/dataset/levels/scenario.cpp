@@ -155,8 +155,8 @@ Bytes sound_list_resource(std::vector<uint16_t> ids)
 {
     std::sort(ids.begin(), ids.end());
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-    ids.erase(std::remove(ids.begin(), ids.end(), SOUND_LIST_END), ids.end());
-    ids.push_back(SOUND_LIST_END);
+    ids.erase(std::remove(ids.begin(), ids.end(), SOUND_IDS_END), ids.end());
+    ids.push_back(SOUND_IDS_END);
     return word_list_resource(ids);
 }
 

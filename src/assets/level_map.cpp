@@ -58,6 +58,15 @@ bool load_wall_texture(int t, const uint8_t *remap)
     return true;
 }
 
+/* Levels also load with no window (tools, tests), where there is no bar
+ * to draw. */
+static void advance_loading_bar(int step)
+{
+    if (video.renderer) {
+        loading_progress(step);
+    }
+}
+
 static void zero_level_counters()
 {
     game_state.secrets_found = game_state.treasures_found = game_state.kills = 0;
@@ -156,13 +165,13 @@ static bool load_level_textures()
         }
         loaded = load_wall_texture(2 * pair, remap) && load_wall_texture(2 * pair + 1, remap);
         if (loaded) {
-            loading_progress(2 * pair + 2);
+            advance_loading_bar(2 * pair + 2);
         }
     }
     for (int t = DOOR_TEXTURE_FIRST; t <= DOOR_FRAME_TEXTURE && loaded; t++) {
         loaded = load_wall_texture(t, remap);
         if (loaded) {
-            loading_progress(t + 2);
+            advance_loading_bar(t + 2);
         }
     }
     if (remap) {
@@ -184,7 +193,7 @@ static void load_needed_shapes()
         if (bytes) {
             level_view.shapes[s] = {bytes, size};
         }
-        loading_progress(66 + s);
+        advance_loading_bar(66 + s);
     }
 }
 
@@ -201,7 +210,7 @@ bool load_level_map(uint16_t level)
         return false;
     }
     uint8_t *map = level_map.map;
-    loading_progress(1);
+    advance_loading_bar(1);
     if (!map_layout_valid(map, level_map.map_length)) {
         release_level_map();
         return false;
@@ -214,7 +223,7 @@ bool load_level_map(uint16_t level)
     level_view.bsp_count = read_le16(map + MAP_HEADER_AT + 4);
     level_view.bsp = (BspRecord *)(map + read_le16(map + MAP_HEADER_AT + 6));
     level_view.pushwall_segment = nullptr;
-    loading_progress(2);
+    advance_loading_bar(2);
 
     if (!load_level_textures()) {
         return false;
@@ -228,6 +237,6 @@ bool load_level_map(uint16_t level)
     place_map_objects(map, level_map.map_length, read_le16(map + MAP_HEADER_AT + 2), read_le16(map + MAP_HEADER_AT));
     mark_actor_shapes();
     load_needed_shapes();
-    loading_progress(LOADING_STEPS);
+    advance_loading_bar(LOADING_STEPS);
     return true;
 }

@@ -324,7 +324,8 @@ static void walk(uint32_t index, int depth)
     }
     BspRecord *record = &level_view.bsp[index];
     if (record->flags & REC_SEGMENT) {
-        for (uint32_t i = index; i < count && ++walls.visits <= count; i++) {
+        for (uint32_t i = index; i < count && walls.visits < count; i++) {
+            walls.visits++;
             render_segment(&level_view.bsp[i]);
             if (level_view.bsp[i].flags & SEG_LAST) {
                 break;
@@ -332,9 +333,12 @@ static void walk(uint32_t index, int depth)
         }
         return;
     }
-    if (++walls.visits > count) {
+    /* A tree visits each record once; more means loops or shared
+     * subtrees, whose paths could multiply without end. */
+    if (walls.visits >= count) {
         return;
     }
+    walls.visits++;
     uint16_t split = (uint16_t)(record->plane * 128);
     bool vertical = record->flags != 0;
     uint16_t viewer = vertical ? view.view_x : view.view_y;

@@ -6,6 +6,8 @@
 
 #include <SDL3/SDL.h>
 
+#include <set>
+
 namespace {
 
 using LevelMapTest = LevelFixture;
@@ -288,6 +290,36 @@ TEST_F(LevelMapTest, ActorKindsLoadTheirShapeSets)
         EXPECT_EQ(loaded, expected) << (int)c.type;
         for (int s = 1; s <= 8; s++) {
             EXPECT_NE(level_view.shapes[s].bytes, nullptr) << s;
+        }
+        reset_level_state();
+    }
+}
+
+TEST_F(LevelMapTest, ActorKindsLoadEveryShapeTheirStatesShow)
+{
+    /* Kind 12 is the player's: placed on a map it shows shapes its set
+     * does not name. */
+    for (int kind = 0; kind < ACTOR_KIND_COUNT; kind++) {
+        if (kind == PLAYER_KIND) {
+            continue;
+        }
+        LevelMapSpec spec;
+        add_map_object(spec, 12, 13, (uint8_t)(108 + kind));
+        ASSERT_TRUE(load(spec));
+        const ActorKind &info = actor_kinds[kind];
+        std::vector<int> todo = {info.chase_state, info.stand_state, info.attack_state, info.death_state};
+        if (info.pain_state) {
+            todo.push_back(info.pain_state);
+        }
+        std::set<int> states;
+        while (!todo.empty()) {
+            const int s = todo.back();
+            todo.pop_back();
+            if (states.insert(s).second) {
+                todo.push_back(actor_states[s].next);
+                EXPECT_NE(level_view.shapes[actor_states[s].shape].bytes, nullptr)
+                    << "kind " << kind << " state " << s << " shape " << actor_states[s].shape;
+            }
         }
         reset_level_state();
     }

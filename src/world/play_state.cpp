@@ -1,0 +1,3 @@
+#include "world/play_state.h"
+
+PlayState play;

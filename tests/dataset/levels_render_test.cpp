@@ -1,0 +1,111 @@
+/* The shipped levels as the game sees them: loaded from the generated
+ * files by the game's own level loader and drawn by its renderer, which
+ * must cover every column of the view from anywhere a player can stand. */
+#include "dataset/levels/dataset.h"
+#include "dataset/levels/level_reader.h"
+
+#include "assets/game_tables.h"
+#include "assets/level_map.h"
+#include "platform/video.h"
+#include "renderer/level_view.h"
+#include "renderer/render.h"
+#include "renderer/view.h"
+#include "renderer/walls.h"
+#include "resources/game_data.h"
+#include "resources/scenario.h"
+#include "support/temp_folder.h"
+#include "world/game_state.h"
+#include "world/world.h"
+
+#include <gtest/gtest.h>
+
+static const std::string MAPS_ROOT = std::string(STAHL_SOURCE_DIR) + "/tools/dataset/maps";
+constexpr uint16_t UNDRAWN = 0xFFFF;
+
+class ShippedLevelsRender : public ::testing::Test {
+protected:
+    TempFolder folder;
+    std::vector<DatasetFile> files;
+    std::vector<uint8_t> pixels;
+
+    void SetUp() override
+    {
+        Diagnostics diagnostics;
+        ASSERT_TRUE(build_dataset(MAPS_ROOT, files, diagnostics));
+        resources.main_file = resource_file_open(write_dataset_file(folder.path, files[0], CONTAINER_RAW).c_str(), nullptr);
+        ASSERT_NE(resources.main_file, nullptr);
+        if (!view_tables.scale_table) {
+            view_tables_alloc();
+        }
+        const ScreenMode &mode = SCREEN_MODES[0];
+        FrameBuffer &frame = video.frame;
+        frame.view_width = mode.width;
+        frame.frame_height = mode.height;
+        frame.view_height = mode.view_height;
+        frame.screen_mode = 0;
+        frame.pitch = mode.width;
+        pixels.assign((size_t)mode.width * FRAME_MAX_HEIGHT, 0);
+        frame.pixels = pixels.data();
+        for (uint32_t y = 0; y < FRAME_MAX_HEIGHT; y++) {
+            frame.row_offsets[y] = y * frame.pitch;
+        }
+        if (view_tables.built_mode != VIEW_NOTHING_BUILT) {
+            view_tables.built_mode = VIEW_MUST_REBUILD;
+        }
+        view_setup(0);
+    }
+
+    void TearDown() override
+    {
+        release_level_map();
+        free_level_graphics();
+        release_game_tables();
+        resources_close_all();
+        world = {};
+        game_state = {};
+        level_map = {};
+        level_view = {};
+        video = {};
+    }
+};
+
+TEST_F(ShippedLevelsRender, EveryColumnIsDrawnFromEveryStandingPlace)
+{
+    for (size_t s = 1; s < files.size(); s++) {
+        const std::string path = write_dataset_file(folder.path, files[s], CONTAINER_MACBINARY);
+        ASSERT_TRUE(scenario_open(path.c_str()));
+        load_game_tables();
+        ASSERT_NE(game_tables.level_table, nullptr);
+        for (uint16_t n = 0; n < game_tables.level_table->level_count; n++) {
+            ASSERT_TRUE(load_level_map(n)) << files[s].base << " level " << n;
+            ReadLevel read;
+            std::string error;
+            ASSERT_TRUE(read_level_map(Bytes(level_map.map, level_map.map + level_map.map_length), read, error));
+            int frames = 0;
+            for (int y = 1; y < MAP_SIDE - 1; y++) {
+                for (int x = 1; x < MAP_SIDE - 1; x++) {
+                    /* Floor only, no door or pushwall tile; every third one. */
+                    const uint16_t tile = world.tiles[y][x];
+                    if (tile_is_wall(read.tile(x, y)) || (tile & 0x0600) || (x + 2 * y) % 3 != 0) {
+                        continue;
+                    }
+                    for (uint16_t heading = 0; heading < 512; heading += 96) {
+                        view.view_x = (uint16_t)(x * 256 + 128);
+                        view.view_y = (uint16_t)(y * 256 + 128);
+                        view.view_heading = heading;
+                        std::fill(std::begin(walls.wall_heights), std::end(walls.wall_heights), UNDRAWN);
+                        render_frame();
+                        frames++;
+                        for (int column = 0; column < video.frame.view_width; column++) {
+                            ASSERT_NE(walls.wall_heights[column], UNDRAWN)
+                                << files[s].base << " level " << n << ": column " << column << " undrawn from " << x
+                                << "," << y << " heading " << heading;
+                        }
+                    }
+                }
+            }
+            EXPECT_GT(frames, 50);
+            release_level_map();
+        }
+    }
+}

@@ -18,6 +18,7 @@ int main(int argc, char **argv)
         {"fuzz_lzss", write_lzss_seeds},
         {"fuzz_picture", write_picture_seeds},
         {"fuzz_config", write_config_seeds},
+        {"fuzz_level_map", write_level_map_seeds},
     };
     for (const Corpus &c : corpora) {
         const std::filesystem::path folder = root / c.target;

@@ -8,3 +8,4 @@ void write_resource_file_seeds(const std::string &folder);
 void write_lzss_seeds(const std::string &folder);
 void write_picture_seeds(const std::string &folder);
 void write_config_seeds(const std::string &folder);
+void write_level_map_seeds(const std::string &folder);

@@ -14,8 +14,13 @@ static void store_axis(const SDL_GamepadAxisEvent &event)
     }
 }
 
+/* SDL also announces pads that are already open (those found at start-up,
+ * and sometimes a new pad twice); those keep their index. */
 static void gamepad_added(SDL_JoystickID id)
 {
+    if (SDL_GetGamepadFromID(id)) {
+        return;
+    }
     SDL_Gamepad *pad = SDL_OpenGamepad(id);
     if (pad) {
         SDL_SetGamepadPlayerIndex(pad, app.gamepad_count);

@@ -30,7 +30,7 @@ struct FrameBuffer {
     uint16_t view_width;
     uint16_t frame_height;
     uint16_t view_height;
-    uint16_t screen_mode;
+    uint16_t screen_mode = SCREEN_MODE_NONE;  /* none until the first mode is set */
 };
 
 struct VideoState {

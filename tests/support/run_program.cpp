@@ -44,6 +44,19 @@ static std::vector<char *> pointers(std::vector<std::string> &strings)
     return result;
 }
 
+/* Spawns program with args and the merged environment; 0 on failure. */
+static pid_t spawn(const std::string &program, const std::vector<std::string> &args,
+                   const std::vector<std::string> &env, const posix_spawn_file_actions_t &actions)
+{
+    std::vector<std::string> argv_strings = {program};
+    argv_strings.insert(argv_strings.end(), args.begin(), args.end());
+    std::vector<std::string> env_strings = merged_environment(env);
+    std::vector<char *> argv = pointers(argv_strings);
+    std::vector<char *> envp = pointers(env_strings);
+    pid_t pid = 0;
+    return posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0 ? pid : 0;
+}
+
 ProgramResult run_program(const std::string &program, const std::vector<std::string> &args,
                           const std::vector<std::string> &env, int timeout_seconds)
 {
@@ -58,19 +71,11 @@ ProgramResult run_program(const std::string &program, const std::vector<std::str
     posix_spawn_file_actions_adddup2(&actions, err_pipe[1], 2);
     posix_spawn_file_actions_addclose(&actions, out_pipe[0]);
     posix_spawn_file_actions_addclose(&actions, err_pipe[0]);
-
-    std::vector<std::string> argv_strings = {program};
-    argv_strings.insert(argv_strings.end(), args.begin(), args.end());
-    std::vector<std::string> env_strings = merged_environment(env);
-    std::vector<char *> argv = pointers(argv_strings);
-    std::vector<char *> envp = pointers(env_strings);
-
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    const pid_t pid = spawn(program, args, env, actions);
     posix_spawn_file_actions_destroy(&actions);
     close(out_pipe[1]);
     close(err_pipe[1]);
-    if (spawned != 0) {
+    if (pid == 0) {
         close(out_pipe[0]);
         close(err_pipe[0]);
         return result;
@@ -127,16 +132,11 @@ RunningProgram start_program(const std::string &program, const std::vector<std::
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<std::string> argv_strings = {program};
-    argv_strings.insert(argv_strings.end(), args.begin(), args.end());
-    std::vector<std::string> env_strings = merged_environment(env);
-    std::vector<char *> argv = pointers(argv_strings);
-    std::vector<char *> envp = pointers(env_strings);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) {
+    const pid_t pid = spawn(program, args, env, actions);
+    posix_spawn_file_actions_destroy(&actions);
+    if (pid != 0) {
         running.pid = pid;
     }
-    posix_spawn_file_actions_destroy(&actions);
     return running;
 }
 

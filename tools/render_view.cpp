@@ -5,18 +5,21 @@
  *   render_view --rsrc StahlKeep.bin [--scenario FILE] [--level N] [--mode M]
  *               [--at X,Y] [--heading H] [--weapon W] [--attack F] [--no-weapon]
  *               [--doors POSITION] [--push X,Y,DIRECTION,OFFSET]
+ *               [--status SCORE,LIVES,HEALTH,AMMO,KEYS,TREASURE,FACE]
  *               [--tour X,Y/X,Y/... [--step UNITS]] [--all-levels] --out FILE.png
  *
  * Positions are in tiles (fractions allowed: 10.5,3.5 is the centre of
  * tile 10, 3), headings in 1/512 turn (0 east, 128 north). Without --at the
  * view is the player's start. --doors opens every door by POSITION/255;
  * --push shows the pushwall on tile X,Y moved OFFSET/256 tile towards
- * DIRECTION (0 north, 1 east, 2 south, 3 west). A tour walks from waypoint
+ * DIRECTION (0 north, 1 east, 2 south, 3 west). The status bar below the
+ * view shows the --status values (by default a new game's). A tour walks from waypoint
  * to waypoint STEP map units at a time (default 64) facing its way and
  * writes FILE_0000.png, FILE_0001.png and so on; --all-levels writes
  * FILE_level00.png and so on. */
 #include "assets/game_tables.h"
 #include "assets/level_map.h"
+#include "hud/status_bar.h"
 #include "platform/video.h"
 #include "renderer/level_view.h"
 #include "renderer/render.h"
@@ -24,6 +27,7 @@
 #include "resources/game_data.h"
 #include "resources/scenario.h"
 #include "world/game_state.h"
+#include "world/play_state.h"
 #include "world/world.h"
 #include "writer/png_writer.h"
 
@@ -56,6 +60,7 @@ struct Options {
     std::vector<Point> tour;
     int step = 64;
     bool all_levels = false;
+    int status[7] = {0, 3, 100, 8, 0, 0, 0};
 };
 
 static void usage()
@@ -64,6 +69,7 @@ static void usage()
                  "usage: render_view --rsrc FILE [--scenario FILE] [--level N] [--mode 0..3]\n"
                  "                   [--at X,Y] [--heading H] [--weapon 0..5] [--attack 0..4] [--no-weapon]\n"
                  "                   [--doors POSITION] [--push X,Y,DIRECTION,OFFSET]\n"
+                 "                   [--status SCORE,LIVES,HEALTH,AMMO,KEYS,TREASURE,FACE]\n"
                  "                   [--tour X,Y/X,Y/... [--step UNITS]] [--all-levels] --out FILE.png\n");
     std::exit(2);
 }
@@ -113,6 +119,11 @@ static Options parse_options(int argc, char **argv)
         else if (a == "--all-levels") o.all_levels = true;
         else if (a == "--tour") {
             if (!parse_tour(v, o.tour)) usage();
+        } else if (a == "--status") {
+            int *v7 = o.status;
+            if (std::sscanf(v, "%d,%d,%d,%d,%d,%d,%d", &v7[0], &v7[1], &v7[2], &v7[3], &v7[4], &v7[5], &v7[6]) != 7) {
+                usage();
+            }
         } else if (a == "--push") {
             o.has_push = std::sscanf(v, "%d,%d,%d,%d", &o.push_x, &o.push_y, &o.push_direction, &o.push_offset) == 4;
             if (!o.has_push) usage();
@@ -189,8 +200,16 @@ static BspRecord *pushwall_face(int x, int y, int direction)
     return nullptr;
 }
 
-static void set_scene(const Options &o)
+static void set_scene(const Options &o, int level)
 {
+    game_state.level = (uint16_t)level;
+    game_state.score = (uint32_t)o.status[0];
+    game_state.lives = (uint16_t)o.status[1];
+    game_state.health = (uint16_t)o.status[2];
+    game_state.ammo = game_state.fuel = game_state.rockets = (uint16_t)o.status[3];
+    game_state.keys = (uint16_t)o.status[4];
+    game_state.treasure = (uint16_t)o.status[5];
+    play.face_frame = (uint16_t)o.status[6];
     game_state.weapon = (uint32_t)o.weapon;
     game_state.attack_frame = (uint16_t)o.attack;
     frame_inputs.weapon_hidden = o.no_weapon;
@@ -209,6 +228,7 @@ static void set_scene(const Options &o)
             std::fprintf(stderr, "render_view: no pushwall face at %d,%d towards %d\n", o.push_x, o.push_y, d);
         }
     }
+    status_bar_draw();
 }
 
 static bool save_frame(const std::string &path, const std::vector<uint8_t> &palette)
@@ -295,7 +315,7 @@ int main(int argc, char **argv)
     if (o.all_levels) {
         for (int level = 0; level < game_tables.level_table->level_count; level++) {
             if (load_level(level)) {
-                set_scene(o);
+                set_scene(o, level);
                 render_at(player_x(), player_y(), game_state.angle);
                 save_frame(numbered(o.out, "_level%02d", level), palette);
             }
@@ -305,7 +325,7 @@ int main(int argc, char **argv)
     if (!load_level(o.level)) {
         return 1;
     }
-    set_scene(o);
+    set_scene(o, o.level);
     if (!o.tour.empty()) {
         return tour(o, palette);
     }

@@ -20,16 +20,19 @@ static std::string make_dataset_program()
     return (std::filesystem::path(STAHL_BINARY).parent_path() / "tools" / "make_dataset").string();
 }
 
-/* The data set is built once for all tests here. */
-static const std::vector<DatasetFile> &dataset()
+/* Each test process builds only the files it looks at: the media behind
+ * them take a while to draw and compose. */
+static std::vector<DatasetFile> scenario_files()
 {
-    static const std::vector<DatasetFile> files = [] {
-        std::vector<DatasetFile> built;
+    std::vector<DatasetFile> files;
+    const std::vector<std::string> folders = scenario_folders(MAPS_ROOT);
+    for (size_t i = 0; i < folders.size(); i++) {
+        DatasetFile file;
         Diagnostics diagnostics;
-        EXPECT_TRUE(build_dataset(MAPS_ROOT, built, diagnostics));
+        EXPECT_TRUE(build_scenario_file(folders[i], (uint32_t)i, file, diagnostics));
         EXPECT_TRUE(diagnostics.lines.empty());
-        return built;
-    }();
+        files.push_back(file);
+    }
     return files;
 }
 
@@ -63,22 +66,16 @@ struct OpenFile {
     bool has(uint32_t type, uint16_t id) const { return resource_find(file, type, id) != nullptr; }
 };
 
-TEST(Dataset, NamesTheMainFileAndOneFilePerScenarioFolder)
-{
-    ASSERT_EQ(dataset().size(), 3u);
-    EXPECT_EQ(dataset()[0].base, "StahlKeep");
-    EXPECT_EQ(dataset()[0].info.type, type_code("APPL"));
-    EXPECT_EQ(dataset()[0].info.creator, type_code("STHL"));
-    EXPECT_EQ(dataset()[1].base, "Levels/Proving Grounds (3 Levels)");
-    EXPECT_EQ(dataset()[2].base, "Levels/Stahlgard Keep (7 Levels)");
-}
-
 /* Every table a scenario holds, read back with the game's reader. */
 TEST(Dataset, ScenarioFilesHoldTheirTablesMapsAndMedia)
 {
     TempFolder folder;
-    for (size_t i = 1; i < dataset().size(); i++) {
-        const std::string path = write_dataset_file(folder.path, dataset()[i], CONTAINER_MACBINARY);
+    const std::vector<DatasetFile> files = scenario_files();
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_EQ(files[0].base, "Levels/Proving Grounds (3 Levels)");
+    EXPECT_EQ(files[1].base, "Levels/Stahlgard Keep (7 Levels)");
+    for (const DatasetFile &file : files) {
+        const std::string path = write_dataset_file(folder.path, file, CONTAINER_MACBINARY);
         OpenFile f(path);
         ASSERT_NE(f.file, nullptr) << path;
 
@@ -137,7 +134,10 @@ TEST(Dataset, ScenarioFilesHoldTheirTablesMapsAndMedia)
 TEST(Dataset, MainFileGivesMenusTheirSoundsAndTheTitleItsSong)
 {
     TempFolder folder;
-    const std::string path = write_dataset_file(folder.path, dataset()[0], CONTAINER_MACBINARY);
+    const DatasetFile main = main_dataset_file();
+    EXPECT_EQ(main.info.type, type_code("APPL"));
+    EXPECT_EQ(main.info.creator, type_code("STHL"));
+    const std::string path = write_dataset_file(folder.path, main, CONTAINER_MACBINARY);
     EXPECT_EQ(std::filesystem::path(path).filename(), "StahlKeep.bin");
     OpenFile f(path);
     ASSERT_NE(f.file, nullptr);
@@ -156,16 +156,19 @@ TEST(Dataset, MainFileGivesMenusTheirSoundsAndTheTitleItsSong)
 TEST(Dataset, EveryContainerFormOpens)
 {
     TempFolder folder;
+    DatasetFile file;
+    Diagnostics diagnostics;
+    ASSERT_TRUE(build_scenario_file(MAPS_ROOT + "/Proving Grounds", 0, file, diagnostics));
     for (ContainerForm form : CONTAINER_FORMS) {
-        for (const DatasetFile &file : dataset()) {
-            const std::string path = write_dataset_file(folder.path + container_form_name(form), file, form);
-            OpenFile f(path);
-            EXPECT_NE(f.file, nullptr) << path;
-        }
+        const std::string path = write_dataset_file(folder.path + container_form_name(form), file, form);
+        OpenFile f(path);
+        EXPECT_NE(f.file, nullptr) << path;
     }
-    EXPECT_TRUE(std::filesystem::exists(folder.path + "raw/StahlKeep.rsrc"));
-    EXPECT_TRUE(std::filesystem::exists(folder.path + "AppleSingle/Levels/Proving Grounds (3 Levels).skp"));
-    EXPECT_TRUE(std::filesystem::exists(folder.path + "AppleDouble/._StahlKeep"));
+    const std::string scenario = "/Levels/Proving Grounds (3 Levels)";
+    EXPECT_TRUE(std::filesystem::exists(folder.path + "raw" + scenario + ".rsrc"));
+    EXPECT_TRUE(std::filesystem::exists(folder.path + "MacBinary" + scenario + ".bin"));
+    EXPECT_TRUE(std::filesystem::exists(folder.path + "AppleSingle" + scenario + ".skp"));
+    EXPECT_TRUE(std::filesystem::exists(folder.path + "AppleDouble/Levels/._Proving Grounds (3 Levels)"));
 }
 
 /* ---- The tool ------------------------------------------------------------ */
@@ -185,13 +188,15 @@ TEST(MakeDataset, WritesTheSameFilesTwice)
 
 TEST(MakeDataset, WritesEveryFormOnRequest)
 {
-    TempFolder out;
-    ASSERT_EQ(run_program(make_dataset_program(), {out.path, "--form", "all"}).exit_status, 0);
+    TempFolder maps, out;
+    maps.write_text("Tiny/a.txt", "map:\n#####\n#N.X\n#####\n");
+    const ProgramResult result = run_program(make_dataset_program(), {out.path, "--maps", maps.path, "--form", "all"});
+    ASSERT_EQ(result.exit_status, 0) << result.err;
     EXPECT_TRUE(std::filesystem::exists(out.path + "raw/StahlKeep.rsrc"));
     EXPECT_TRUE(std::filesystem::exists(out.path + "MacBinary/StahlKeep.bin"));
     EXPECT_TRUE(std::filesystem::exists(out.path + "AppleSingle/StahlKeep.skp"));
     EXPECT_TRUE(std::filesystem::exists(out.path + "AppleDouble/._StahlKeep"));
-    EXPECT_TRUE(std::filesystem::exists(out.path + "raw/Levels/Stahlgard Keep (7 Levels).rsrc"));
+    EXPECT_TRUE(std::filesystem::exists(out.path + "raw/Levels/Tiny (1 Level).rsrc"));
     EXPECT_EQ(run_program(make_dataset_program(), {out.path, "--form", "zip"}).exit_status, 2);
 }
 

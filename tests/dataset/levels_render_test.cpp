@@ -14,6 +14,7 @@
 #include "resources/game_data.h"
 #include "resources/scenario.h"
 #include "support/temp_folder.h"
+#include "writer/startup_set.h"
 #include "world/game_state.h"
 #include "world/world.h"
 
@@ -30,9 +31,16 @@ protected:
 
     void SetUp() override
     {
-        Diagnostics diagnostics;
-        ASSERT_TRUE(build_dataset(MAPS_ROOT, files, diagnostics));
-        resources.main_file = resource_file_open(write_dataset_file(folder.path, files[0], CONTAINER_RAW).c_str(), nullptr);
+        /* Levels need nothing of the main file but that it is there. */
+        const std::vector<std::string> folders = scenario_folders(MAPS_ROOT);
+        for (size_t i = 0; i < folders.size(); i++) {
+            DatasetFile file;
+            Diagnostics diagnostics;
+            ASSERT_TRUE(build_scenario_file(folders[i], (uint32_t)i, file, diagnostics));
+            files.push_back(file);
+        }
+        const std::string main = folder.write("main.rsrc", compose_resource_fork(startup_resources()));
+        resources.main_file = resource_file_open(main.c_str(), nullptr);
         ASSERT_NE(resources.main_file, nullptr);
         if (!view_tables.scale_table) {
             view_tables_alloc();
@@ -71,7 +79,7 @@ protected:
 
 TEST_F(ShippedLevelsRender, EveryColumnIsDrawnFromEveryStandingPlace)
 {
-    for (size_t s = 1; s < files.size(); s++) {
+    for (size_t s = 0; s < files.size(); s++) {
         const std::string path = write_dataset_file(folder.path, files[s], CONTAINER_MACBINARY);
         ASSERT_TRUE(scenario_open(path.c_str()));
         load_game_tables();

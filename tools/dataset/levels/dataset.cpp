@@ -71,14 +71,19 @@ bool build_scenario_file(const std::string &folder, uint32_t preview_variant, Da
     return true;
 }
 
-bool build_dataset(const std::string &maps_root, std::vector<DatasetFile> &files, Diagnostics &diagnostics)
+DatasetFile main_dataset_file()
 {
-    files.clear();
     DatasetFile main;
     main.base = MAIN_FILE_BASE;
     main.fork = compose_resource_fork(dataset_main_resources());
     main.info.name = MAIN_FILE_BASE;
-    files.push_back(main);
+    return main;
+}
+
+bool build_dataset(const std::string &maps_root, std::vector<DatasetFile> &files, Diagnostics &diagnostics)
+{
+    files.clear();
+    files.push_back(main_dataset_file());
     const std::vector<std::string> folders = scenario_folders(maps_root);
     if (folders.empty()) {
         diagnostics.error(maps_root, 0, "no scenario folders");

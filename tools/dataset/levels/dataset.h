@@ -29,6 +29,8 @@ struct DatasetFile {
 ScenarioMedia dataset_scenario_media(const std::string &title, uint32_t preview_variant);
 std::vector<ForkResource> dataset_main_resources();
 
+/* The main resource file. */
+DatasetFile main_dataset_file();
 /* Compiles and assembles one scenario from a folder of text maps; its
  * file is "Levels/" + the folder's name + " (n Levels)". */
 bool build_scenario_file(const std::string &folder, uint32_t preview_variant, DatasetFile &file,

@@ -4,6 +4,7 @@
  * No window, so no loading bar is drawn. */
 #include "assets/game_tables.h"
 #include "assets/level_map.h"
+#include "renderer/level_view.h"
 #include "resources/game_data.h"
 #include "resources/scenario.h"
 
@@ -57,6 +58,15 @@ static void BM_LoadLevelMap(benchmark::State &state)
             break;
         }
     }
+    int textures = 0, shapes = 0;
+    for (const uint8_t *texture : level_view.wall_textures) {
+        textures += texture != nullptr;
+    }
+    for (const Shape &shape : level_view.shapes) {
+        shapes += shape.bytes != nullptr;
+    }
+    state.counters["textures"] = textures;
+    state.counters["shapes"] = shapes;
     state.SetLabel(fs::path(largest.scenario).filename().string() + " level " + std::to_string(largest.level));
     release_level_map();
     free_level_graphics();

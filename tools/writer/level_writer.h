@@ -6,7 +6,7 @@
  * A level map is 64 x 64 tile bytes (row by row), 64 area numbers and four
  * little-endian words: object count, object offset, partition-tree record
  * count and offset. encode_level_map puts the objects right after the
- * header and the records after the objects unless the spec overrides the
+ * header and the records after the objects unless the LevelMapSpec sets the
  * header. */
 #pragma once
 

@@ -59,8 +59,8 @@ uint8_t *unpack_sprite_shape(const uint8_t *packed, size_t length, uint32_t *out
 
 uint8_t *unpack_wall_texture(const uint8_t *packed, size_t length)
 {
-    uint8_t *buffer = zeroed_or_die(WALL_TEXTURE_SIZE);
-    lzss_unpack(packed, length, buffer, WALL_TEXTURE_SIZE, PAIR_LOW_FIRST);
+    uint8_t *buffer = zeroed_or_die(UNPACKED_WALL_TEXTURE_SIZE);
+    lzss_unpack(packed, length, buffer, UNPACKED_WALL_TEXTURE_SIZE, PAIR_LOW_FIRST);
     return buffer;
 }
 

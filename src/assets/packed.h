@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-constexpr uint32_t WALL_TEXTURE_SIZE = 16384;
+constexpr uint32_t UNPACKED_WALL_TEXTURE_SIZE = 16384;  /* 128 x 128 texels */
 constexpr uint32_t SOUND_HEADER_SIZE = 42;
 
 /* 4-byte big-endian size, then the stream. None when shorter than 4 bytes

@@ -2,7 +2,10 @@
 
 #include "assets/game_tables.h"
 #include "assets/packed.h"
+#include "renderer/level_view.h"
 #include "resources/game_data.h"
+
+static_assert(UNPACKED_WALL_TEXTURE_SIZE == WALL_TEXTURE_BYTES, "a packed texture unpacks to one texture slot");
 
 uint8_t *wall_texture_unpack(int t, const uint8_t *remap)
 {
@@ -20,7 +23,7 @@ uint8_t *wall_texture_unpack(int t, const uint8_t *remap)
     }
     uint8_t *texels = unpack_wall_texture(packed->data, packed->length);
     if ((entry & TEXTURE_ENTRY_REMAP) && remap) {
-        for (uint32_t i = 0; i < WALL_TEXTURE_SIZE; i++) {
+        for (uint32_t i = 0; i < UNPACKED_WALL_TEXTURE_SIZE; i++) {
             texels[i] = remap[texels[i]];
         }
     }

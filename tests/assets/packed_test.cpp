@@ -113,20 +113,20 @@ TEST(UnpackSpriteShape, LittleEndianSizeOfAtLeastTwo)
 
 TEST(UnpackWallTexture, AlwaysSixteenKilobytes)
 {
-    const Bytes plain = noise(WALL_TEXTURE_SIZE, 4);
+    const Bytes plain = noise(UNPACKED_WALL_TEXTURE_SIZE, 4);
     const Bytes packed = encode_wall_texture(plain);
     Buffer texture(unpack_wall_texture(packed.data(), packed.size()));
-    EXPECT_EQ(contents(texture, WALL_TEXTURE_SIZE), plain);
+    EXPECT_EQ(contents(texture, UNPACKED_WALL_TEXTURE_SIZE), plain);
 
     Buffer blank(unpack_wall_texture(nullptr, 0));
-    EXPECT_EQ(contents(blank, WALL_TEXTURE_SIZE), Bytes(WALL_TEXTURE_SIZE, 0));
+    EXPECT_EQ(contents(blank, UNPACKED_WALL_TEXTURE_SIZE), Bytes(UNPACKED_WALL_TEXTURE_SIZE, 0));
 
     /* A stream that would produce more is cut at 16384 bytes. */
-    Bytes longer = noise(WALL_TEXTURE_SIZE + 500, 4);
+    Bytes longer = noise(UNPACKED_WALL_TEXTURE_SIZE + 500, 4);
     const Bytes packed_longer = encode_wall_texture(longer);
     Buffer cut(unpack_wall_texture(packed_longer.data(), packed_longer.size()));
-    longer.resize(WALL_TEXTURE_SIZE);
-    EXPECT_EQ(contents(cut, WALL_TEXTURE_SIZE), longer);
+    longer.resize(UNPACKED_WALL_TEXTURE_SIZE);
+    EXPECT_EQ(contents(cut, UNPACKED_WALL_TEXTURE_SIZE), longer);
 }
 
 TEST(UnpackSound, HighFirstPairsAndRunningSum)

@@ -31,7 +31,9 @@ constexpr uint16_t TREASURE_FIRST_SHAPE = 160;
 constexpr uint16_t TREASURE_LAST_SHAPE = 164;
 
 /* The shapes an actor kind shows: up to two ranges and two single shapes
- * (0: none). */
+ * (0: none), the singles being what it drops. Kind 9 drops the silver key
+ * (152) as well as being listed with the gold one, so both are loaded;
+ * otherwise its key would be invisible on a level without another. */
 struct KindShapes {
     uint8_t ranges[2][2];
     uint8_t singles[2];
@@ -47,7 +49,7 @@ static const KindShapes KIND_SHAPES[ACTOR_KIND_COUNT] = {
     {{{105, 113}, {0, 0}}, {151, 0}},
     {{{125, 134}, {0, 0}}, {151, 0}},
     {{{61, 71}, {0, 0}}, {151, 0}},
-    {{{9, 19}, {0, 0}}, {151, 0}},
+    {{{9, 19}, {0, 0}}, {151, 152}},
     {{{51, 60}, {72, 82}}, {0, 0}},
     {{{51, 60}, {72, 82}}, {0, 0}},
     {{{51, 60}, {72, 82}}, {0, 0}},

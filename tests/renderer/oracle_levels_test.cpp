@@ -28,6 +28,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <random>
 #include <string>
 
@@ -171,8 +172,11 @@ struct OracleTally {
 
 class OracleLevels : public RenderTest {
 protected:
+    /* The shipped scenarios' folders, and those compiled so far: each is
+     * compiled once, when a test first needs it. */
+    static std::vector<std::string> *folders;
+    static std::map<size_t, DatasetFile> *compiled;
     TempFolder folder;
-    std::vector<DatasetFile> scenarios;
     uint8_t *loaded_textures[WALL_TEXTURE_COUNT] = {};
     bool painted = false;
     OracleMap map{};
@@ -182,21 +186,39 @@ protected:
     int heading_skew = 0;  /* the renderer is shown a heading this far off */
     int reported = 0;
 
+    static void SetUpTestSuite()
+    {
+        folders = new std::vector<std::string>(scenario_folders(MAPS_ROOT));
+        compiled = new std::map<size_t, DatasetFile>;
+    }
+
+    static void TearDownTestSuite()
+    {
+        delete folders;
+        delete compiled;
+        folders = nullptr;
+        compiled = nullptr;
+    }
+
     void SetUp() override
     {
         RenderTest::SetUp();
-        const std::vector<std::string> folders = scenario_folders(MAPS_ROOT);
-        ASSERT_GE(folders.size(), 2u);
-        for (size_t i = 0; i < folders.size(); i++) {
-            DatasetFile file;
-            Diagnostics diagnostics;
-            ASSERT_TRUE(build_scenario_file(folders[i], (uint32_t)i, file, diagnostics)) << folders[i];
-            scenarios.push_back(file);
-        }
+        ASSERT_GE(folders->size(), 2u);
         /* Levels need nothing of the main file but that it is there. */
         const std::string main = folder.write("main.rsrc", compose_resource_fork(startup_resources()));
         resources.main_file = resource_file_open(main.c_str(), nullptr);
         ASSERT_NE(resources.main_file, nullptr);
+    }
+
+    static const DatasetFile &scenario(size_t s)
+    {
+        auto found = compiled->find(s);
+        if (found == compiled->end()) {
+            Diagnostics diagnostics;
+            found = compiled->emplace(s, DatasetFile{}).first;
+            EXPECT_TRUE(build_scenario_file((*folders)[s], (uint32_t)s, found->second, diagnostics)) << (*folders)[s];
+        }
+        return found->second;
     }
 
     void TearDown() override
@@ -212,7 +234,7 @@ protected:
 
     uint16_t open_scenario(size_t s)
     {
-        const std::string path = write_dataset_file(folder.path, scenarios[s], CONTAINER_RAW);
+        const std::string path = write_dataset_file(folder.path, scenario(s), CONTAINER_RAW);
         EXPECT_TRUE(scenario_open(path.c_str()));
         load_game_tables();
         EXPECT_NE(game_tables.level_table, nullptr);
@@ -364,7 +386,7 @@ protected:
                       "  look: build-oracle/tools/render_view --rsrc build-oracle/StahlKeep.bin"
                       " --scenario \"build-oracle/%s.bin\" --level %d --mode %d --at %.8g,%.8g --heading %u"
                       " --doors %u --no-weapon --out view.png",
-                      scenarios[s].base.c_str(), level, mode, p.x, p.y, p.heading, p.doors, scenarios[s].base.c_str(),
+                      scenario(s).base.c_str(), level, mode, p.x, p.y, p.heading, p.doors, scenario(s).base.c_str(),
                       level, mode, p.x / 256.0, p.y / 256.0, p.heading, p.doors);
         return text;
     }
@@ -512,16 +534,19 @@ protected:
     }
 };
 
+std::vector<std::string> *OracleLevels::folders;
+std::map<size_t, DatasetFile> *OracleLevels::compiled;
+
 TEST_F(OracleLevels, EveryColumnAgreesWithARayCastOnEveryLevel)
 {
     const auto started = std::chrono::steady_clock::now();
     int levels = 0;
-    for (size_t s = 0; s < scenarios.size(); s++) {
+    for (size_t s = 0; s < folders->size(); s++) {
         const uint16_t count = open_scenario(s);
-        ASSERT_GT(count, 0) << scenarios[s].base;
+        ASSERT_GT(count, 0) << (*folders)[s];
         for (int level = 0; level < count; level++) {
-            ASSERT_TRUE(load_level(level)) << scenarios[s].base << " level " << level;
-            ASSERT_GT(standing.size(), 20u) << scenarios[s].base << " level " << level;
+            ASSERT_TRUE(load_level(level)) << scenario(s).base << " level " << level;
+            ASSERT_GT(standing.size(), 20u) << scenario(s).base << " level " << level;
             check_level(s, level, sample_viewpoints(s, level, VIEWPOINTS_PER_LEVEL));
             finish_level();
             levels++;

@@ -383,8 +383,8 @@ protected:
         char text[512];
         std::snprintf(text, sizeof text,
                       "%s level %d, mode %d, at %u,%u (map units) heading %u, doors at %u\n"
-                      "  look: build-oracle/tools/render_view --rsrc build-oracle/StahlKeep.bin"
-                      " --scenario \"build-oracle/%s.bin\" --level %d --mode %d --at %.8g,%.8g --heading %u"
+                      "  look (from the build tree): tools/render_view --rsrc StahlKeep.bin"
+                      " --scenario \"%s.bin\" --level %d --mode %d --at %.8g,%.8g --heading %u"
                       " --doors %u --no-weapon --out view.png",
                       scenario(s).base.c_str(), level, mode, p.x, p.y, p.heading, p.doors, scenario(s).base.c_str(),
                       level, mode, p.x / 256.0, p.y / 256.0, p.heading, p.doors);
@@ -555,7 +555,8 @@ TEST_F(OracleLevels, EveryColumnAgreesWithARayCastOnEveryLevel)
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::printf("ray-cast oracle: %d levels, %ld viewpoints, %ld frames, %ld columns\n"
                 "  heights compared in %ld (%ld near an edge, %ld with no wall), faces in %ld\n"
-                "  worst height %.2f px (%.4f of it) outside the ray caster's, %.0f%% of its allowance, at\n  %s\n"
+                "  largest height error beyond the ray caster's: %.2f px, and relative to the height %.3f;\n"
+                "  the closest call used %.0f%% of its allowance, at\n  %s\n"
                 "  %ld height and %ld face disagreements; %.1f s\n",
                 levels, tally.viewpoints, tally.frames, tally.columns, tally.heights_compared, tally.near_edges,
                 tally.escaped, tally.faces_compared, tally.worst_error, tally.worst_relative,

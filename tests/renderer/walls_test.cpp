@@ -14,12 +14,13 @@ constexpr double ROOM_MAX = ROOM_HI * 128.0;
 
 /* Depth along the view direction at which the ray through the centre of
  * column x meets the room's walls, a floating-point ray cast; `wall` tells
- * which of the four it meets. */
+ * which of the four it meets. Column x covers screen positions from just
+ * right of x - 1 up to x, so its centre is x - 0.5. */
 static double room_depth(double vx, double vy, int heading, int x, int width, int *wall = nullptr)
 {
     double theta = heading * 2 * M_PI / HEADINGS;
     double half = width / 2;
-    double lateral = (half - x - 0.5) / half;  /* left of the view direction */
+    double lateral = (half - (x - 0.5)) / half;  /* left of the view direction */
     double dx = std::cos(theta) - lateral * std::sin(theta);
     double dy = -std::sin(theta) - lateral * std::cos(theta);
     double tx = dx > 0 ? (ROOM_MAX - vx) / dx : dx < 0 ? (ROOM_MIN - vx) / dx : INFINITY;

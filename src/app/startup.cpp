@@ -82,36 +82,12 @@ void app_startup()
     }
 }
 
-static void destroy_video()
-{
-    if (video.frame.surface) {
-        SDL_DestroySurface(video.frame.surface);
-    }
-    if (video.stream_texture) {
-        SDL_DestroyTexture(video.stream_texture);
-    }
-    if (video.target_texture) {
-        SDL_DestroyTexture(video.target_texture);
-    }
-    if (video.font_texture) {
-        SDL_DestroyTexture(video.font_texture);
-    }
-    if (video.renderer) {
-        SDL_DestroyRenderer(video.renderer);
-    }
-    if (video.window) {
-        SDL_DestroyWindow(video.window);
-    }
-    SDL_free(video.picture_set_block);
-    video = {};
-}
-
 void app_shutdown(int status)
 {
     close_gamepads();
     /* Audio, the current song and the instruments are released here once the
      * audio subsystem exists. */
-    destroy_video();
+    video_close();
     locations_free();
     resources_close_all();
     config_close();

@@ -198,3 +198,15 @@ void raw_picture_blit(const uint8_t *picture, int x, int y)
                    (size_t)(right - left));
     }
 }
+
+void video_close()
+{
+    SDL_DestroySurface(video.frame.surface);
+    SDL_DestroyTexture(video.stream_texture);
+    SDL_DestroyTexture(video.target_texture);
+    SDL_DestroyTexture(video.font_texture);
+    SDL_DestroyRenderer(video.renderer);
+    SDL_DestroyWindow(video.window);
+    SDL_free(video.picture_set_block);
+    video = {};
+}

@@ -49,6 +49,9 @@ struct VideoState {
 extern VideoState video;
 
 void video_configure(int width, int height);
+/* Destroys the FrameBuffer, textures, renderer and window, whichever
+ * exist, and forgets them. */
+void video_close();
 uint16_t set_screen_mode(uint16_t index);
 
 /* Checks a StatusPictureSet of `count` pictures and fills `pictures` with

@@ -532,13 +532,7 @@ TEST_F(LevelMapTest, LoadingBarEndsFullWhenThereIsAWindow)
     show_loading_screen();
     ASSERT_TRUE(load_level_map(0));
     EXPECT_EQ(video.loading_bar.w, 184.0f);
-    SDL_DestroySurface(video.frame.surface);
-    SDL_DestroyTexture(video.stream_texture);
-    SDL_DestroyTexture(video.target_texture);
-    SDL_DestroyTexture(video.font_texture);
-    SDL_DestroyRenderer(video.renderer);
-    SDL_DestroyWindow(video.window);
-    video = {};
+    video_close();
     SDL_Quit();
 }
 

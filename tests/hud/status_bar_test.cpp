@@ -52,14 +52,7 @@ protected:
     static void SetUpTestSuite() { ASSERT_TRUE(SDL_Init(SDL_INIT_VIDEO)); }
     static void TearDownTestSuite()
     {
-        SDL_DestroySurface(video.frame.surface);
-        SDL_DestroyTexture(video.stream_texture);
-        SDL_DestroyTexture(video.target_texture);
-        SDL_DestroyTexture(video.font_texture);
-        SDL_DestroyRenderer(video.renderer);
-        SDL_DestroyWindow(video.window);
-        SDL_free(video.picture_set_block);
-        video = {};
+        video_close();
         SDL_Quit();
     }
 

@@ -18,13 +18,7 @@ protected:
     void SetUp() override { ASSERT_TRUE(SDL_Init(SDL_INIT_VIDEO)); }
     void TearDown() override
     {
-        if (video.renderer) {
-            SDL_DestroySurface(video.frame.surface);
-            SDL_DestroyRenderer(video.renderer);
-            SDL_DestroyWindow(video.window);
-        }
-        SDL_free(video.picture_set_block);
-        video = {};
+        video_close();
         resources_close_all();
         SDL_Quit();
     }

@@ -32,14 +32,7 @@ protected:
 
     void TearDown() override
     {
-        SDL_DestroySurface(video.frame.surface);
-        SDL_DestroyTexture(video.stream_texture);
-        SDL_DestroyTexture(video.target_texture);
-        SDL_DestroyTexture(video.font_texture);
-        SDL_DestroyRenderer(video.renderer);
-        SDL_DestroyWindow(video.window);
-        SDL_free(video.picture_set_block);
-        video = {};
+        video_close();
         resources_close_all();
         SDL_Quit();
     }

@@ -170,12 +170,6 @@ TEST(ViewTablesSeam, ReconfiguringTheFrameMarksTheTablesForARebuild)
     view_setup(0);
     EXPECT_EQ(view_tables.angle_to_column[2048], 320) << "mode 0 rebuilt for the new width";
 
-    SDL_DestroySurface(video.frame.surface);
-    SDL_DestroyTexture(video.stream_texture);
-    SDL_DestroyTexture(video.target_texture);
-    SDL_DestroyTexture(video.font_texture);
-    SDL_DestroyRenderer(video.renderer);
-    SDL_DestroyWindow(video.window);
-    video = {};
+    video_close();
     SDL_Quit();
 }

@@ -1,6 +1,7 @@
 /* The real program in a real window on a private X server: it must reach
  * its start-up screen from a resource file in each container and close
  * cleanly from the window's close button. */
+#include "support/external_tools.h"
 #include "support/run_program.h"
 #include "support/temp_folder.h"
 #include "support/xvfb.h"

@@ -1,5 +1,6 @@
 /* The 'PICT' writer checked by an independent reader, so that our decoder
  * is not merely agreeing with our own encoder. */
+#include "support/external_tools.h"
 #include "support/temp_folder.h"
 #include "writer/encoders.h"
 
@@ -9,27 +10,6 @@
 #include <cstdlib>
 
 namespace {
-
-constexpr const char *CONVERT = "convert-im6.q16";
-
-bool have_convert()
-{
-    return std::system((std::string("command -v ") + CONVERT + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-/* Converts a picture resource to 8-bit RGB triples, row by row. */
-Bytes convert_to_rgb(const TempFolder &folder, const Bytes &pict_resource)
-{
-    /* A 'PICT' file is the resource after a 512-byte header. */
-    Bytes file(512 + pict_resource.size(), 0);
-    std::copy(pict_resource.begin(), pict_resource.end(), file.begin() + 512);
-    const std::string in = folder.write("x.pict", file);
-    const std::string out = folder.path + "x.rgb";
-    const std::string command = std::string(CONVERT) + " '" + in + "' -depth 8 'rgb:" + out + "' 2>&1";
-    if (std::system(command.c_str()) != 0)
-        return {};
-    return read_file_bytes(out);
-}
 
 Bytes expected_rgb(const IndexedImage &image, const std::vector<Rgb8> &colors)
 {
@@ -60,8 +40,8 @@ std::vector<Rgb16> widened(const std::vector<Rgb8> &colors)
 
 TEST(PictWriter, IndependentReaderSeesTheSamePixels)
 {
-    if (!have_convert())
-        GTEST_SKIP() << CONVERT << " is not installed (apt-get install imagemagick)";
+    if (!have_program(IMAGE_CONVERTER))
+        GTEST_SKIP() << IMAGE_CONVERTER << " is not installed (apt-get install imagemagick)";
 
     struct Case {
         const char *name;
@@ -86,7 +66,7 @@ TEST(PictWriter, IndependentReaderSeesTheSamePixels)
         for (size_t y = 0; y < c.height; y++)
             for (size_t x = 0; x < c.width; x++)
                 image.pixels[y * c.width + x] = (uint8_t)(x < c.width / 2 ? y * 16 + x / 40 : (x * 7 + y * 13) % 256);
-        const Bytes rgb = convert_to_rgb(folder, encode_pict(image, widened(colors), c.row_bytes));
+        const Bytes rgb = pict_to_rgb(folder, encode_pict(image, widened(colors), c.row_bytes));
         EXPECT_FALSE(rgb.empty()) << "the reader refused the picture";
         EXPECT_EQ(rgb, expected_rgb(image, colors));
     }

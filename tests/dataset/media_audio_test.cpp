@@ -6,6 +6,7 @@
 #include "dataset/audio/songs.h"
 #include "dataset/audio/sound_image.h"
 #include "dataset/media_fixture.h"
+#include "support/external_tools.h"
 
 #include <SDL3/SDL.h>
 
@@ -122,7 +123,6 @@ TEST(MediaSongs, SongListNamesEverySong)
 
 /* ---- midicsv ------------------------------------------------------------ */
 
-bool have_midicsv() { return std::system("command -v midicsv >/dev/null 2>&1") == 0; }
 
 struct NoteEvent {
     int track;
@@ -157,7 +157,7 @@ std::vector<NoteEvent> intended_notes(const MidiSong &song, std::map<std::string
 
 TEST(MediaSongs, MidicsvReadsTheNotesAndTimesWeWrote)
 {
-    if (!have_midicsv()) {
+    if (!have_program("midicsv")) {
         GTEST_SKIP() << "midicsv is not installed";
     }
     TempFolder folder;

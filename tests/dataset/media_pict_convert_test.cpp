@@ -2,29 +2,12 @@
 #include "dataset/art/palette.h"
 #include "dataset/art/screens.h"
 #include "dataset/media_fixture.h"
+#include "support/external_tools.h"
 
 #include <algorithm>
 #include <cstdlib>
 
 namespace {
-
-constexpr const char *CONVERT = "convert-im6.q16";
-
-bool have_convert() { return std::system((std::string("command -v ") + CONVERT + " >/dev/null 2>&1").c_str()) == 0; }
-
-Bytes convert_to_rgb(const TempFolder &folder, const Bytes &pict_resource)
-{
-    /* A 'PICT' file is the resource after a 512-byte header. */
-    Bytes file(512 + pict_resource.size(), 0);
-    std::copy(pict_resource.begin(), pict_resource.end(), file.begin() + 512);
-    const std::string in = folder.write("x.pict", file);
-    const std::string out = folder.path + "x.rgb";
-    const std::string command = std::string(CONVERT) + " '" + in + "' -depth 8 'rgb:" + out + "' 2>&1";
-    if (std::system(command.c_str()) != 0) {
-        return {};
-    }
-    return read_file_bytes(out);
-}
 
 Bytes expected_rgb(const Canvas &c)
 {
@@ -38,8 +21,8 @@ Bytes expected_rgb(const Canvas &c)
 
 TEST(MediaPictConvert, EveryPictDecodesToThePixelsMeant)
 {
-    if (!have_convert()) {
-        GTEST_SKIP() << CONVERT << " is not installed";
+    if (!have_program(IMAGE_CONVERTER)) {
+        GTEST_SKIP() << IMAGE_CONVERTER << " is not installed";
     }
     const MediaFiles &files = media_files();
     const struct {
@@ -56,7 +39,7 @@ TEST(MediaPictConvert, EveryPictDecodesToThePixelsMeant)
         SCOPED_TRACE(c.id);
         const ForkResource *pict = find_media(*c.list, type_code("PICT"), c.id);
         ASSERT_NE(pict, nullptr);
-        const Bytes rgb = convert_to_rgb(folder, pict->bytes);
+        const Bytes rgb = pict_to_rgb(folder, pict->bytes);
         ASSERT_EQ(rgb.size(), (size_t)c.picture.width * c.picture.height * 3);
         EXPECT_TRUE(rgb == expected_rgb(c.picture));
     }

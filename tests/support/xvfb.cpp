@@ -58,9 +58,3 @@ XvfbServer::~XvfbServer()
         waitpid(pid, nullptr, 0);
     }
 }
-
-bool have_program(const std::string &name)
-{
-    const std::string command = "command -v '" + name + "' >/dev/null 2>&1";
-    return std::system(command.c_str()) == 0;
-}

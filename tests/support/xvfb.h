@@ -11,6 +11,3 @@ struct XvfbServer {
     XvfbServer(const XvfbServer &) = delete;
     XvfbServer &operator=(const XvfbServer &) = delete;
 };
-
-/* True when the program is on the search path. */
-bool have_program(const std::string &name);

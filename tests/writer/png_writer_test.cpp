@@ -1,5 +1,6 @@
 /* The PNG writer checked by an independent reader: ImageMagick must decode
  * what we write back to the very pixels we gave it. */
+#include "support/external_tools.h"
 #include "support/temp_folder.h"
 #include "writer/png_writer.h"
 
@@ -9,13 +10,6 @@
 
 namespace {
 
-constexpr const char *CONVERT = "convert-im6.q16";
-
-bool have_convert()
-{
-    return std::system((std::string("command -v ") + CONVERT + " >/dev/null 2>&1").c_str()) == 0;
-}
-
 /* Decodes a PNG to raw 8-bit samples in `layout` ("rgb" or "rgba"); empty
  * when the reader complains in any way. */
 Bytes decode(const TempFolder &folder, const Bytes &png, const std::string &layout)
@@ -24,7 +18,7 @@ Bytes decode(const TempFolder &folder, const Bytes &png, const std::string &layo
     const std::string out = folder.path + "image." + layout;
     const std::string err = folder.path + "reader.err";
     const std::string command =
-        std::string(CONVERT) + " '" + in + "' -depth 8 '" + layout + ":" + out + "' 2>'" + err + "'";
+        std::string(IMAGE_CONVERTER) + " '" + in + "' -depth 8 '" + layout + ":" + out + "' 2>'" + err + "'";
     const int status = std::system(command.c_str());
     const Bytes complaint = read_file_bytes(err);
     if (status != 0 || !complaint.empty()) {
@@ -63,8 +57,8 @@ class PngTrueColour : public ::testing::TestWithParam<TrueColourCase> {};
 
 TEST_P(PngTrueColour, ReaderSeesTheSamePixels)
 {
-    if (!have_convert())
-        GTEST_SKIP() << CONVERT << " is not installed";
+    if (!have_program(IMAGE_CONVERTER))
+        GTEST_SKIP() << IMAGE_CONVERTER << " is not installed";
     const TrueColourCase &c = GetParam();
     const Bytes pixels = test_pattern(c.width, c.height, c.format, c.pitch);
     TempFolder folder;
@@ -85,8 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PngIndexed, PaletteIsExpandedToRgb)
 {
-    if (!have_convert())
-        GTEST_SKIP() << CONVERT << " is not installed";
+    if (!have_program(IMAGE_CONVERTER))
+        GTEST_SKIP() << IMAGE_CONVERTER << " is not installed";
     uint8_t palette[768];
     for (int i = 0; i < 256; i++) {
         palette[i * 3] = static_cast<uint8_t>(i);

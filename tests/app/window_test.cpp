@@ -54,6 +54,78 @@ static bool shows_startup_picture(const Screenshot &shot)
            share_of(shot, STARTUP_BANNER_RGB) > 0.004;
 }
 
+#ifdef STAHL_X11_WINDOW
+/* The game started on its own X server from a copy of the program in a
+ * folder of its own, so that only the resource file named with -r can be
+ * found. */
+struct GameInWindow {
+    XvfbServer server;
+    TempFolder folder;
+    RunningProgram game = {-1, "", ""};
+    std::string window;
+
+    /* Empty on success, else what went wrong. */
+    std::string start(const std::vector<ForkResource> &resources, ContainerForm form)
+    {
+        if (server.display.empty()) {
+            return "Xvfb did not start";
+        }
+        MacFileInfo info;
+        info.name = "StahlKeep";
+        const std::string resource_path =
+            write_container(folder.path, "Stahl resources", form, compose_resource_fork(resources), info);
+        const std::string program = folder.path + "bin/stahlport";
+        std::filesystem::create_directories(folder.path + "bin");
+        std::filesystem::copy_file(STAHL_BINARY, program);
+        /* The X11 path loads system libraries (D-Bus, the GL driver) that
+         * keep allocations past exit and unload before the leak check can
+         * name them; our own leaks are checked on the dummy drivers. */
+        const std::vector<std::string> env = {"DISPLAY=" + server.display, "-WAYLAND_DISPLAY", "SDL_VIDEODRIVER=x11",
+                                              "SDL_AUDIODRIVER=dummy", "HOME=" + folder.path,
+                                              "XDG_DATA_HOME=" + folder.path + "data", "ASAN_OPTIONS=detect_leaks=0"};
+        game = start_program(program, {"-r", resource_path}, env, folder.path + "out.txt", folder.path + "err.txt");
+        if (game.pid <= 0) {
+            return "the game did not start";
+        }
+        const ProgramResult search = x11({"/usr/bin/xdotool", "search", "--sync", "--name", "^Stahlgard Keep$"});
+        if (search.exit_status != 0) {
+            return "no window appeared on " + server.display + ": " + search.err;
+        }
+        window = search.out.substr(0, search.out.find('\n'));
+        return "";
+    }
+    ProgramResult x11(std::vector<std::string> command) const
+    {
+        const std::string program = command.front();
+        command.erase(command.begin());
+        return run_program(program, command, {"DISPLAY=" + server.display}, 20);
+    }
+    /* Screenshots until one shows the start-up picture, for a few seconds. */
+    bool shows_startup_picture_soon(Screenshot &shot) const
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        while (std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            if (x11({STAHL_X11_WINDOW, "shot", window, folder.path + "shot.ppm"}).exit_status == 0 &&
+                read_ppm(folder.path + "shot.ppm", shot) && shows_startup_picture(shot)) {
+                return true;
+            }
+        }
+        return false;
+    }
+    std::string errors() const
+    {
+        const std::vector<uint8_t> bytes = read_file_bytes(folder.path + "err.txt");
+        return std::string(bytes.begin(), bytes.end());
+    }
+};
+#endif
+
+static bool can_open_windows()
+{
+    return have_program("Xvfb") && have_program("xdotool");
+}
+
 class RealWindow : public ::testing::TestWithParam<ContainerForm> {};
 
 TEST_P(RealWindow, ReachesTheStartUpScreenAndClosesCleanly)
@@ -61,53 +133,18 @@ TEST_P(RealWindow, ReachesTheStartUpScreenAndClosesCleanly)
 #ifndef STAHL_X11_WINDOW
     GTEST_SKIP() << "built without X11";
 #else
-    if (!have_program("Xvfb") || !have_program("xdotool")) {
+    if (!can_open_windows()) {
         GTEST_SKIP() << "Xvfb or xdotool missing";
     }
-    XvfbServer server;
-    ASSERT_FALSE(server.display.empty()) << "Xvfb did not start";
-
-    TempFolder folder;
-    MacFileInfo info;
-    info.name = "StahlKeep";
-    const std::string resource_path = write_container(folder.path, "Stahl resources", GetParam(),
-                                                      compose_resource_fork(startup_resources()), info);
-    ASSERT_FALSE(resource_path.empty());
-
-    /* The X11 path loads system libraries (D-Bus, the GL driver) that keep
-     * allocations past exit and unload before the leak check can name them;
-     * our own leaks are checked by the tests on the dummy drivers. */
-    const std::vector<std::string> env = {"DISPLAY=" + server.display, "-WAYLAND_DISPLAY", "SDL_VIDEODRIVER=x11",
-                                          "SDL_AUDIODRIVER=dummy", "HOME=" + folder.path,
-                                          "XDG_DATA_HOME=" + folder.path + "data", "ASAN_OPTIONS=detect_leaks=0"};
-    /* A copy of the program in a folder of its own, so that only the file
-     * named with -r can be found. */
-    const std::string program = folder.path + "bin/stahlport";
-    std::filesystem::create_directories(folder.path + "bin");
-    std::filesystem::copy_file(STAHL_BINARY, program);
-    const RunningProgram game = start_program(program, {"-r", resource_path}, env, folder.path + "out.txt",
-                                              folder.path + "err.txt");
-    ASSERT_GT(game.pid, 0);
-
-    const ProgramResult search = run_program("/usr/bin/xdotool", {"search", "--sync", "--name", "^Stahlgard Keep$"},
-                                             {"DISPLAY=" + server.display}, 20);
-    ASSERT_EQ(search.exit_status, 0) << "no window appeared on " << server.display << "; stderr: " << search.err;
-    const std::string window = search.out.substr(0, search.out.find('\n'));
-
+    GameInWindow run;
+    ASSERT_EQ(run.start(startup_resources(), GetParam()), "");
     Screenshot shot;
-    bool seen = false;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    while (!seen && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        const ProgramResult taken = run_program(STAHL_X11_WINDOW, {"shot", window, folder.path + "shot.ppm"},
-                                                {"DISPLAY=" + server.display}, 10);
-        seen = taken.exit_status == 0 && read_ppm(folder.path + "shot.ppm", shot) && shows_startup_picture(shot);
-    }
-    EXPECT_TRUE(seen) << "the start-up picture never showed; sky share " << share_of(shot, STARTUP_SKY_RGB);
+    EXPECT_TRUE(run.shows_startup_picture_soon(shot))
+        << "the start-up picture never showed; sky share " << share_of(shot, STARTUP_SKY_RGB);
 
-    run_program(STAHL_X11_WINDOW, {"close", window}, {"DISPLAY=" + server.display}, 10);
-    EXPECT_EQ(wait_program(game, 15), 0);
-    EXPECT_EQ(read_file_bytes(folder.path + "err.txt").size(), 0u);
+    run.x11({STAHL_X11_WINDOW, "close", run.window});
+    EXPECT_EQ(wait_program(run.game, 15), 0);
+    EXPECT_EQ(run.errors(), "");
 #endif
 }
 
@@ -115,3 +152,33 @@ INSTANTIATE_TEST_SUITE_P(EachContainer, RealWindow, ::testing::ValuesIn(CONTAINE
                          [](const ::testing::TestParamInfo<ContainerForm> &info) {
                              return std::string(container_form_name(info.param));
                          });
+
+/* Without a start-up picture the title screen stays empty, yet a key still
+ * leaves it; until the new-game flow exists that ends the program. */
+TEST(RealWindowTitle, AKeyLeavesAnEmptyTitleCleanly)
+{
+#ifndef STAHL_X11_WINDOW
+    GTEST_SKIP() << "built without X11";
+#else
+    if (!can_open_windows()) {
+        GTEST_SKIP() << "Xvfb or xdotool missing";
+    }
+    std::vector<ForkResource> resources;
+    for (const ForkResource &r : startup_resources()) {
+        if (r.id != 133) {
+            resources.push_back(r);
+        }
+    }
+    GameInWindow run;
+    ASSERT_EQ(run.start(resources, CONTAINER_RAW), "");
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));  /* past the fades */
+    Screenshot shot;
+    ASSERT_EQ(run.x11({STAHL_X11_WINDOW, "shot", run.window, run.folder.path + "shot.ppm"}).exit_status, 0);
+    ASSERT_TRUE(read_ppm(run.folder.path + "shot.ppm", shot));
+    EXPECT_EQ(share_of(shot, STARTUP_SKY_RGB), 0.0);
+
+    run.x11({"/usr/bin/xdotool", "key", "--window", run.window, "space"});
+    EXPECT_EQ(wait_program(run.game, 15), 0);
+    EXPECT_EQ(run.errors(), "");
+#endif
+}

@@ -109,6 +109,27 @@ TEST_F(EventFilter, GamepadsAreNumberedInOrderAndRenumberedOnRemoval)
     SDL_DetachVirtualJoystick(third);
 }
 
+TEST_F(EventFilter, AnyPressEndsTheWaitButOtherEventsDoNot)
+{
+    for (Uint32 press : {SDL_EVENT_KEY_DOWN, SDL_EVENT_MOUSE_BUTTON_DOWN, SDL_EVENT_GAMEPAD_BUTTON_DOWN}) {
+        SDL_Event event = {};
+        event.type = SDL_EVENT_KEY_UP;
+        SDL_PushEvent(&event);
+        event.type = SDL_EVENT_GAMEPAD_AXIS_MOTION;
+        event.gaxis.axis = SDL_GAMEPAD_AXIS_LEFTX;
+        event.gaxis.value = 77;
+        SDL_PushEvent(&event);
+        event = {};
+        event.type = press;
+        SDL_PushEvent(&event);
+        wait_for_any_press();
+        EXPECT_EQ(input.axes[AXIS_LEFT_X], 77) << "events before the press went through the filter";
+        SDL_Event left;
+        EXPECT_FALSE(SDL_PollEvent(&left)) << "the press itself was taken";
+        input.axes[AXIS_LEFT_X] = 0;
+    }
+}
+
 static void post_quit_and_filter()
 {
     SDL_Event event = {};

@@ -50,9 +50,9 @@ protected:
         load_game_tables();
     }
 
-    bool load(const LevelMapSpec &spec, uint16_t texture_entries = 65, const std::vector<ForkResource> &extra = {})
+    bool load(const LevelMapPlan &plan, uint16_t texture_entries = 65, const std::vector<ForkResource> &extra = {})
     {
-        open_scenario({encode_level_map(spec)}, texture_entries, extra);
+        open_scenario({encode_level_map(plan)}, texture_entries, extra);
         return load_level_map(0);
     }
 };

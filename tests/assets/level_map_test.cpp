@@ -30,7 +30,7 @@ TEST_F(LevelMapTest, MapLengthDecidesWhetherItLoads)
         bool loads;
     } cases[] = {{4167, false}, {4168, true}};
     for (const auto &c : cases) {
-        Bytes map = encode_level_map(LevelMapSpec{});
+        Bytes map = encode_level_map(LevelMapPlan{});
         ASSERT_EQ(map.size(), LEVEL_MAP_FIXED_SIZE);
         map.resize(c.length);
         open_scenario({map});
@@ -48,9 +48,9 @@ TEST_F(LevelMapTest, WallBytesChooseTexturePairsAndRows)
         bool pair_loaded;
     } cases[] = {{0x81, 0, true}, {0x9D, 56, true}, {0x9E, 58, false}};
     for (const auto &c : cases) {
-        LevelMapSpec spec;
-        map_tile(spec, 10, 12) = c.byte;
-        ASSERT_TRUE(load(spec)) << (int)c.byte;
+        LevelMapPlan plan;
+        map_tile(plan, 10, 12) = c.byte;
+        ASSERT_TRUE(load(plan)) << (int)c.byte;
         EXPECT_EQ(tile_at(10, 12), c.byte | TILE_WALL);
         EXPECT_EQ(level_view.wall_rows[12][10], c.first_texture);
         EXPECT_EQ(level_view.wall_rows[64 + 10][12], c.first_texture + 1);
@@ -68,9 +68,9 @@ TEST_F(LevelMapTest, WallBytesChooseTexturePairsAndRows)
 
 TEST_F(LevelMapTest, RemapAppliesOnlyToMarkedTextures)
 {
-    LevelMapSpec spec;
-    map_tile(spec, 1, 1) = wall_tile(0);
-    ASSERT_TRUE(load(spec));
+    LevelMapPlan plan;
+    map_tile(plan, 1, 1) = wall_tile(0);
+    ASSERT_TRUE(load(plan));
     /* Texture t is filled with colour t + 1; odd entries ask for the
      * remap, which adds 100. */
     EXPECT_EQ(level_view.wall_textures[0][5000], 1);
@@ -81,20 +81,20 @@ TEST_F(LevelMapTest, RemapAppliesOnlyToMarkedTextures)
 
 TEST_F(LevelMapTest, ShortRemapTableIsNotUsed)
 {
-    LevelMapSpec spec;
-    ASSERT_TRUE(load(spec, 65, {{type_code("KDAT"), 136, Bytes(255, 7)}}));
+    LevelMapPlan plan;
+    ASSERT_TRUE(load(plan, 65, {{type_code("KDAT"), 136, Bytes(255, 7)}}));
     EXPECT_EQ(level_view.wall_textures[61][0], 62);
 }
 
 TEST_F(LevelMapTest, IgnoredTypesTakeThreeBytesAndPushwallsFour)
 {
-    LevelMapSpec spec;
-    add_map_object(spec, 5, 5, 99);
-    add_map_object(spec, 6, 6, 28);
-    add_map_object(spec, 7, 7, 125);
-    add_pushwall(spec, 20, 20, 3);
-    add_map_object(spec, 9, 9, 23);
-    ASSERT_TRUE(load(spec));
+    LevelMapPlan plan;
+    add_map_object(plan, 5, 5, 99);
+    add_map_object(plan, 6, 6, 28);
+    add_map_object(plan, 7, 7, 125);
+    add_pushwall(plan, 20, 20, 3);
+    add_map_object(plan, 9, 9, 23);
+    ASSERT_TRUE(load(plan));
     ASSERT_EQ(world.static_count, 2);
     EXPECT_EQ(world.statics[0].x, centre(6));
     EXPECT_EQ(world.statics[0].type, 140);
@@ -113,10 +113,10 @@ TEST_F(LevelMapTest, PlayerStartFacesByType)
         uint16_t angle;
     } cases[] = {{19, 128}, {20, 0}, {21, 384}, {22, 256}};
     for (const auto &c : cases) {
-        LevelMapSpec spec;
-        map_tile(spec, 30, 40) = 5;
-        add_map_object(spec, 30, 40, c.type);
-        ASSERT_TRUE(load(spec));
+        LevelMapPlan plan;
+        map_tile(plan, 30, 40) = 5;
+        add_map_object(plan, 30, 40, c.type);
+        ASSERT_TRUE(load(plan));
         EXPECT_EQ(game_state.angle, c.angle) << (int)c.type;
         EXPECT_EQ(world.actors[0].x, centre(30));
         EXPECT_EQ(world.actors[0].y, centre(40));
@@ -129,15 +129,15 @@ TEST_F(LevelMapTest, PlayerStartFacesByType)
 
 TEST_F(LevelMapTest, PlayerStartWakesTheAreasItReaches)
 {
-    LevelMapSpec spec;
-    spec.area_numbers.resize(64);
+    LevelMapPlan plan;
+    plan.area_numbers.resize(64);
     for (int code = 0; code < 64; code++) {
-        spec.area_numbers[code] = (uint8_t)(63 - code);
+        plan.area_numbers[code] = (uint8_t)(63 - code);
     }
-    spec.area_numbers[9] = 200;  /* beyond the flags: kept inside them */
-    map_tile(spec, 3, 3) = 3;
-    add_map_object(spec, 3, 3, 20);
-    ASSERT_TRUE(load(spec));
+    plan.area_numbers[9] = 200;  /* beyond the flags: kept inside them */
+    map_tile(plan, 3, 3) = 3;
+    add_map_object(plan, 3, 3, 20);
+    ASSERT_TRUE(load(plan));
     for (int area = 0; area < AREA_COUNT; area++) {
         EXPECT_EQ(world.area_awake[area], area == 60) << area;
     }
@@ -152,14 +152,14 @@ TEST_F(LevelMapTest, DoorsTakeTheirSidesByOrientation)
         uint16_t side_a, side_b;
     } cases[] = {{90, 1, 2}, {91, 3, 4}, {96, 1, 2}, {97, 3, 4}};
     for (const auto &c : cases) {
-        LevelMapSpec spec;
-        map_tile(spec, 9, 10) = 1;   /* west */
-        map_tile(spec, 11, 10) = 2;  /* east */
-        map_tile(spec, 10, 11) = 3;  /* south */
-        map_tile(spec, 10, 9) = 4;   /* north */
-        add_map_object(spec, 2, 2, 90);
-        add_map_object(spec, 10, 10, c.type);
-        ASSERT_TRUE(load(spec));
+        LevelMapPlan plan;
+        map_tile(plan, 9, 10) = 1;   /* west */
+        map_tile(plan, 11, 10) = 2;  /* east */
+        map_tile(plan, 10, 11) = 3;  /* south */
+        map_tile(plan, 10, 9) = 4;   /* north */
+        add_map_object(plan, 2, 2, 90);
+        add_map_object(plan, 10, 10, c.type);
+        ASSERT_TRUE(load(plan));
         ASSERT_EQ(world.door_count, 2);
         const Door &door = world.doors[1];
         EXPECT_EQ(door.tile_x, 10);
@@ -176,12 +176,12 @@ TEST_F(LevelMapTest, DoorsTakeTheirSidesByOrientation)
 
 TEST_F(LevelMapTest, DoorOnTheMapEdgeSeesAreaZeroBeyond)
 {
-    LevelMapSpec spec;
-    map_tile(spec, 1, 0) = 7;
-    map_tile(spec, 63, 6) = 8;
-    add_map_object(spec, 0, 0, 90);
-    add_map_object(spec, 63, 5, 91);
-    ASSERT_TRUE(load(spec));
+    LevelMapPlan plan;
+    map_tile(plan, 1, 0) = 7;
+    map_tile(plan, 63, 6) = 8;
+    add_map_object(plan, 0, 0, 90);
+    add_map_object(plan, 63, 5, 91);
+    ASSERT_TRUE(load(plan));
     ASSERT_EQ(world.door_count, 2);
     EXPECT_EQ(world.doors[0].side_a, 0);
     EXPECT_EQ(world.doors[0].side_b, 7);
@@ -202,10 +202,10 @@ TEST_F(LevelMapTest, StaticsAddTileBitsShapesAndTreasures)
         {58, 170, TILE_ITEMS, false}, {59, 40, 0, false},
     };
     for (const auto &c : cases) {
-        LevelMapSpec spec;
-        map_tile(spec, 4, 4) = 6;
-        add_map_object(spec, 4, 4, c.type);
-        ASSERT_TRUE(load(spec));
+        LevelMapPlan plan;
+        map_tile(plan, 4, 4) = 6;
+        add_map_object(plan, 4, 4, c.type);
+        ASSERT_TRUE(load(plan));
         ASSERT_EQ(world.static_count, 1);
         EXPECT_EQ(world.statics[0].type, c.shape) << (int)c.type;
         EXPECT_EQ(world.statics[0].area, 6);
@@ -228,10 +228,10 @@ TEST_F(LevelMapTest, ActorsStartInTheirStandingState)
         {124, 16, 0, 0},   {126, 0, 0x51, 1}, {139, 13, 0x10, 0},
     };
     for (const auto &c : cases) {
-        LevelMapSpec spec;
-        map_tile(spec, 12, 13) = 9;
-        add_map_object(spec, 12, 13, c.type);
-        ASSERT_TRUE(load(spec));
+        LevelMapPlan plan;
+        map_tile(plan, 12, 13) = 9;
+        add_map_object(plan, 12, 13, c.type);
+        ASSERT_TRUE(load(plan));
         ASSERT_EQ(world.actor_count, 2) << (int)c.type;
         const Actor &a = world.actors[1];
         const ActorKind &kind = actor_kinds[c.kind];
@@ -273,9 +273,9 @@ TEST_F(LevelMapTest, ActorKindsLoadTheirShapeSets)
         {134, {{61, 71}, {151, 151}}},
     };
     for (const auto &c : cases) {
-        LevelMapSpec spec;
-        add_map_object(spec, 12, 13, c.type);
-        ASSERT_TRUE(load(spec));
+        LevelMapPlan plan;
+        add_map_object(plan, 12, 13, c.type);
+        ASSERT_TRUE(load(plan));
         std::vector<int> loaded, expected;
         for (int s = 9; s <= 174; s++) {
             if (level_view.shapes[s].bytes) {
@@ -303,9 +303,9 @@ TEST_F(LevelMapTest, ActorKindsLoadEveryShapeTheirStatesShow)
         if (kind == PLAYER_KIND) {
             continue;
         }
-        LevelMapSpec spec;
-        add_map_object(spec, 12, 13, (uint8_t)(108 + kind));
-        ASSERT_TRUE(load(spec));
+        LevelMapPlan plan;
+        add_map_object(plan, 12, 13, (uint8_t)(108 + kind));
+        ASSERT_TRUE(load(plan));
         const ActorKind &info = actor_kinds[kind];
         std::vector<int> todo = {info.chase_state, info.stand_state, info.attack_state, info.death_state};
         if (info.pain_state) {
@@ -327,17 +327,17 @@ TEST_F(LevelMapTest, ActorKindsLoadEveryShapeTheirStatesShow)
 
 TEST_F(LevelMapTest, FullListsDropFurtherObjects)
 {
-    LevelMapSpec spec;
+    LevelMapPlan plan;
     for (int i = 0; i < 130; i++) {
-        add_map_object(spec, 1 + i % 60, 1 + i / 60, 108);
+        add_map_object(plan, 1 + i % 60, 1 + i / 60, 108);
     }
     for (int i = 0; i < 401; i++) {
-        add_map_object(spec, 1 + i % 60, 10 + i / 60, 23);
+        add_map_object(plan, 1 + i % 60, 10 + i / 60, 23);
     }
     for (int i = 0; i < 66; i++) {
-        add_map_object(spec, 1 + i % 60, 30 + i / 60, 90);
+        add_map_object(plan, 1 + i % 60, 30 + i / 60, 90);
     }
-    ASSERT_TRUE(load(spec));
+    ASSERT_TRUE(load(plan));
     EXPECT_EQ(world.actor_count, MAX_ACTORS);
     EXPECT_EQ(game_state.kills_total, MAX_ACTORS - 1);
     EXPECT_EQ(world.static_count, MAX_STATICS);
@@ -349,23 +349,23 @@ TEST_F(LevelMapTest, FullListsDropFurtherObjects)
 
 TEST_F(LevelMapTest, ExitSwitchesAddTheirBits)
 {
-    LevelMapSpec spec;
-    map_tile(spec, 5, 6) = wall_tile(2);
-    map_tile(spec, 7, 6) = wall_tile(2);
-    add_map_object(spec, 5, 6, 100);
-    add_map_object(spec, 7, 6, 101);
-    ASSERT_TRUE(load(spec));
+    LevelMapPlan plan;
+    map_tile(plan, 5, 6) = wall_tile(2);
+    map_tile(plan, 7, 6) = wall_tile(2);
+    add_map_object(plan, 5, 6, 100);
+    add_map_object(plan, 7, 6, 101);
+    ASSERT_TRUE(load(plan));
     EXPECT_EQ(tile_at(5, 6), wall_tile(2) | TILE_WALL | 0x0180);
     EXPECT_EQ(tile_at(7, 6), wall_tile(2) | TILE_WALL | 0x8080);
 }
 
 TEST_F(LevelMapTest, PushwallFacesCoverWhereItCanSlide)
 {
-    LevelMapSpec spec;
-    map_tile(spec, 20, 20) = wall_tile(3);
-    map_tile(spec, 20, 22) = wall_tile(1);  /* two rows south: already a wall */
-    add_pushwall(spec, 20, 20, 4);
-    ASSERT_TRUE(load(spec));
+    LevelMapPlan plan;
+    map_tile(plan, 20, 20) = wall_tile(3);
+    map_tile(plan, 20, 22) = wall_tile(1);  /* two rows south: already a wall */
+    add_pushwall(plan, 20, 20, 4);
+    ASSERT_TRUE(load(plan));
     const int cells[][2] = {{20, 20}, {21, 20}, {22, 20}, {19, 20}, {18, 20}, {20, 21}, {20, 19}, {20, 18}};
     for (const auto &cell : cells) {
         EXPECT_EQ(level_view.wall_rows[cell[1]][cell[0]], 6) << cell[0] << "," << cell[1];
@@ -379,9 +379,9 @@ TEST_F(LevelMapTest, PushwallFacesCoverWhereItCanSlide)
 
 TEST_F(LevelMapTest, PushwallOnTheMapEdgeStaysInside)
 {
-    LevelMapSpec spec;
-    add_pushwall(spec, 0, 63, 1);
-    ASSERT_TRUE(load(spec));
+    LevelMapPlan plan;
+    add_pushwall(plan, 0, 63, 1);
+    ASSERT_TRUE(load(plan));
     EXPECT_EQ(level_view.wall_rows[63][0], 0);
     EXPECT_EQ(level_view.wall_rows[63][2], 0);
     EXPECT_EQ(level_view.wall_rows[61][0], 0);
@@ -389,12 +389,12 @@ TEST_F(LevelMapTest, PushwallOnTheMapEdgeStaysInside)
 
 TEST_F(LevelMapTest, ObjectsOutsideTheMapAreSkipped)
 {
-    LevelMapSpec spec;
-    add_map_object(spec, 64, 3, 23);
-    add_map_object(spec, 3, 200, 108);
-    add_pushwall(spec, 255, 255, 2);
-    add_map_object(spec, 2, 3, 23);
-    ASSERT_TRUE(load(spec));
+    LevelMapPlan plan;
+    add_map_object(plan, 64, 3, 23);
+    add_map_object(plan, 3, 200, 108);
+    add_pushwall(plan, 255, 255, 2);
+    add_map_object(plan, 2, 3, 23);
+    ASSERT_TRUE(load(plan));
     EXPECT_EQ(world.static_count, 1);
     EXPECT_EQ(world.statics[0].x, centre(2));
     EXPECT_EQ(world.actor_count, 1);
@@ -403,34 +403,34 @@ TEST_F(LevelMapTest, ObjectsOutsideTheMapAreSkipped)
 
 TEST_F(LevelMapTest, ObjectWalkStopsAtTheEndOfTheMap)
 {
-    LevelMapSpec spec;
-    add_pushwall(spec, 10, 10, 1);
-    add_map_object(spec, 12, 12, 98);  /* its fourth byte would lie past the end */
-    ASSERT_TRUE(load(spec));
+    LevelMapPlan plan;
+    add_pushwall(plan, 10, 10, 1);
+    add_map_object(plan, 12, 12, 98);  /* its fourth byte would lie past the end */
+    ASSERT_TRUE(load(plan));
     EXPECT_EQ(game_state.secrets_total, 1);
     EXPECT_EQ(tile_at(12, 12), 0);
 }
 
 TEST_F(LevelMapTest, InconsistentMapsFailToLoad)
 {
-    LevelMapSpec objects_past_end;
+    LevelMapPlan objects_past_end;
     add_map_object(objects_past_end, 3, 3, 23);
     objects_past_end.object_count_word = 2;
 
-    LevelMapSpec tree_past_end;
+    LevelMapPlan tree_past_end;
     tree_past_end.bsp = single_segment_tree();
     tree_past_end.bsp_count_word = 2;
 
-    LevelMapSpec child_out_of_range;
+    LevelMapPlan child_out_of_range;
     child_out_of_range.bsp = {bsp_node(10, 1, 1, 5), bsp_segment(10, 0x40, 0, 2, 0, 0)};
 
-    LevelMapSpec looping_tree;
+    LevelMapPlan looping_tree;
     looping_tree.bsp = {bsp_node(10, 1, 1, 0), bsp_segment(10, 0x40, 0, 2, 0, 0)};
 
-    LevelMapSpec unterminated_list;
+    LevelMapPlan unterminated_list;
     unterminated_list.bsp = {bsp_segment(10, 0, 0, 2, 0, 0), bsp_segment(10, 0, 2, 4, 0, 0)};
 
-    LevelMapSpec tree_over_tiles;
+    LevelMapPlan tree_over_tiles;
     tree_over_tiles.bsp = single_segment_tree();
     tree_over_tiles.bsp_offset_word = 4000;
     const BspBytes segment = single_segment_tree()[0];
@@ -438,14 +438,14 @@ TEST_F(LevelMapTest, InconsistentMapsFailToLoad)
 
     const struct {
         const char *name;
-        const LevelMapSpec &spec;
+        const LevelMapPlan &plan;
     } cases[] = {
         {"objects past the end", objects_past_end}, {"tree past the end", tree_past_end},
         {"child out of range", child_out_of_range}, {"looping tree", looping_tree},
         {"unterminated list", unterminated_list},   {"tree over the tile bytes", tree_over_tiles},
     };
     for (const auto &c : cases) {
-        EXPECT_FALSE(load(c.spec)) << c.name;
+        EXPECT_FALSE(load(c.plan)) << c.name;
         EXPECT_EQ(level_map.map, nullptr) << c.name;
         EXPECT_EQ(level_view.bsp, nullptr) << c.name;
         reset_level_state();
@@ -454,10 +454,10 @@ TEST_F(LevelMapTest, InconsistentMapsFailToLoad)
 
 TEST_F(LevelMapTest, ValidTreeIsPointedAtInsideTheMap)
 {
-    LevelMapSpec spec;
-    add_map_object(spec, 3, 3, 23);
-    spec.bsp = {bsp_node(10, 1, 1, 2), bsp_segment(10, 0x40, 0, 2, 0, 0), bsp_segment(10, 0x42, 2, 4, 1, 0)};
-    ASSERT_TRUE(load(spec));
+    LevelMapPlan plan;
+    add_map_object(plan, 3, 3, 23);
+    plan.bsp = {bsp_node(10, 1, 1, 2), bsp_segment(10, 0x40, 0, 2, 0, 0), bsp_segment(10, 0x42, 2, 4, 1, 0)};
+    ASSERT_TRUE(load(plan));
     EXPECT_EQ(level_view.bsp_count, 3);
     EXPECT_EQ((const uint8_t *)level_view.bsp, level_map.map + LEVEL_MAP_FIXED_SIZE + 3);
     EXPECT_EQ(level_view.pushwall_segment, nullptr);
@@ -465,16 +465,16 @@ TEST_F(LevelMapTest, ValidTreeIsPointedAtInsideTheMap)
 
 TEST_F(LevelMapTest, TextureListOfSixtyFourEntriesFailsEveryLevel)
 {
-    EXPECT_FALSE(load(LevelMapSpec{}, 64));
+    EXPECT_FALSE(load(LevelMapPlan{}, 64));
     reset_level_state();
-    EXPECT_TRUE(load(LevelMapSpec{}, 65));
+    EXPECT_TRUE(load(LevelMapPlan{}, 65));
 }
 
 TEST_F(LevelMapTest, MissingWallTextureFailsTheLevel)
 {
-    LevelMapSpec spec;
-    map_tile(spec, 1, 1) = wall_tile(3);
-    EXPECT_FALSE(load(spec, 65, {{type_code("KDAT"), 137, encode_word_list({0, 1000, 1001, 1002, 1003, 1004, 1005, 0})}}));
+    LevelMapPlan plan;
+    map_tile(plan, 1, 1) = wall_tile(3);
+    EXPECT_FALSE(load(plan, 65, {{type_code("KDAT"), 137, encode_word_list({0, 1000, 1001, 1002, 1003, 1004, 1005, 0})}}));
 }
 
 TEST_F(LevelMapTest, MapIdNamingAGameTableFails)
@@ -494,10 +494,10 @@ TEST_F(LevelMapTest, MapIdNamingAGameTableFails)
 
 TEST_F(LevelMapTest, ReloadReadsTheMapAfresh)
 {
-    LevelMapSpec spec;
-    map_tile(spec, 10, 10) = 5;
-    add_map_object(spec, 10, 10, 108);
-    open_scenario({encode_level_map(spec)});
+    LevelMapPlan plan;
+    map_tile(plan, 10, 10) = 5;
+    add_map_object(plan, 10, 10, 108);
+    open_scenario({encode_level_map(plan)});
     ASSERT_TRUE(load_level_map(0));
     EXPECT_EQ(level_map.map[10 * 64 + 10], 1);
     ASSERT_TRUE(load_level_map(0));
@@ -507,7 +507,7 @@ TEST_F(LevelMapTest, ReloadReadsTheMapAfresh)
 
 TEST_F(LevelMapTest, LevelNumberSelectsItsMapAndCountersRestart)
 {
-    LevelMapSpec first, second;
+    LevelMapPlan first, second;
     add_map_object(first, 3, 3, 48);
     add_map_object(second, 3, 3, 23);
     open_scenario({encode_level_map(first), encode_level_map(second)});
@@ -525,7 +525,7 @@ TEST_F(LevelMapTest, LevelNumberSelectsItsMapAndCountersRestart)
 
 TEST_F(LevelMapTest, LoadingBarEndsFullWhenThereIsAWindow)
 {
-    ASSERT_TRUE(load(LevelMapSpec{}));
+    ASSERT_TRUE(load(LevelMapPlan{}));
     EXPECT_EQ(video.loading_bar.w, 0.0f) << "no window, no bar";
     ASSERT_TRUE(SDL_Init(SDL_INIT_VIDEO));
     video_configure(320, 200);
@@ -538,9 +538,9 @@ TEST_F(LevelMapTest, LoadingBarEndsFullWhenThereIsAWindow)
 
 TEST_F(LevelMapTest, ReleaseForgetsTheMapAndGraphics)
 {
-    LevelMapSpec spec;
-    spec.bsp = single_segment_tree();
-    ASSERT_TRUE(load(spec));
+    LevelMapPlan plan;
+    plan.bsp = single_segment_tree();
+    ASSERT_TRUE(load(plan));
     const ResourceEntry *entry = game_data_find(TEST_FIRST_MAP_ID);
     ASSERT_NE(entry->data, nullptr);
     release_level_map();

@@ -48,9 +48,9 @@ TEST_F(MiniaturesTest, SampleLoadedTexturesThenAddTheExtraPictures)
         if (c.extra) {
             extra.push_back({KDAT, 138, *c.extra});
         }
-        LevelMapSpec spec;
-        map_tile(spec, 1, 1) = wall_tile(0);
-        ASSERT_TRUE(load(spec, 65, extra));
+        LevelMapPlan plan;
+        map_tile(plan, 1, 1) = wall_tile(0);
+        ASSERT_TRUE(load(plan, 65, extra));
         uint8_t *block = build_map_miniatures();
         for (int j = 0; j < 16; j++) {
             for (int k = 0; k < 16; k++) {

@@ -87,8 +87,8 @@ TEST_F(LevelShapesTest, InvalidAndMissingShapesLeaveEmptySlots)
         {KDAT, 427 + 4, Bytes{7}},
         {KDAT, 427 + 5, encode_sprite_shape(words({0}))},
     };
-    LevelMapSpec spec;
-    ASSERT_TRUE(load(spec, 65, extra));
+    LevelMapPlan plan;
+    ASSERT_TRUE(load(plan, 65, extra));
     EXPECT_NE(level_view.shapes[1].bytes, nullptr);
     EXPECT_EQ(level_view.shapes[2].bytes, nullptr) << "texels past the end";
     EXPECT_EQ(level_view.shapes[3].bytes, nullptr) << "size below 2";
@@ -107,7 +107,7 @@ TEST_F(LevelShapesTest, MissingShapeResourceIsSkipped)
 {
     std::vector<ForkResource> list = level_test_resources(1);
     std::erase_if(list, [](const ForkResource &r) { return r.id == 427 + 6; });
-    list.push_back({type_code("KDAT"), TEST_FIRST_MAP_ID, encode_level_map(LevelMapSpec{})});
+    list.push_back({type_code("KDAT"), TEST_FIRST_MAP_ID, encode_level_map(LevelMapPlan{})});
     resources.main_file = resource_file_open(folder.write("no-six", compose_resource_fork(list)).c_str(), nullptr);
     load_game_tables();
     ASSERT_TRUE(load_level_map(0));

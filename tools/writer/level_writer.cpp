@@ -2,33 +2,33 @@
 
 #include "writer/encoders.h"
 
-uint8_t &map_tile(LevelMapSpec &spec, int column, int row)
+uint8_t &map_tile(LevelMapPlan &plan, int column, int row)
 {
-    return spec.tiles[(size_t)row * LEVEL_MAP_SIDE + column];
+    return plan.tiles[(size_t)row * LEVEL_MAP_SIDE + column];
 }
 
-LevelMapSpec walled_level_map()
+LevelMapPlan walled_level_map()
 {
-    LevelMapSpec spec;
+    LevelMapPlan plan;
     for (int i = 0; i < LEVEL_MAP_SIDE; i++) {
-        map_tile(spec, i, 0) = map_tile(spec, i, LEVEL_MAP_SIDE - 1) = wall_tile(0);
-        map_tile(spec, 0, i) = map_tile(spec, LEVEL_MAP_SIDE - 1, i) = wall_tile(0);
+        map_tile(plan, i, 0) = map_tile(plan, i, LEVEL_MAP_SIDE - 1) = wall_tile(0);
+        map_tile(plan, 0, i) = map_tile(plan, LEVEL_MAP_SIDE - 1, i) = wall_tile(0);
     }
-    return spec;
+    return plan;
 }
 
-void add_map_object(LevelMapSpec &spec, int column, int row, uint8_t type)
+void add_map_object(LevelMapPlan &plan, int column, int row, uint8_t type)
 {
-    put_u8(spec.objects, (uint32_t)column);
-    put_u8(spec.objects, (uint32_t)row);
-    put_u8(spec.objects, type);
-    spec.object_count++;
+    put_u8(plan.objects, (uint32_t)column);
+    put_u8(plan.objects, (uint32_t)row);
+    put_u8(plan.objects, type);
+    plan.object_count++;
 }
 
-void add_pushwall(LevelMapSpec &spec, int column, int row, uint8_t pair)
+void add_pushwall(LevelMapPlan &plan, int column, int row, uint8_t pair)
 {
-    add_map_object(spec, column, row, 98);
-    put_u8(spec.objects, pair);
+    add_map_object(plan, column, row, 98);
+    put_u8(plan.objects, pair);
 }
 
 BspBytes bsp_node(uint8_t split, uint8_t kind, uint16_t greater, uint16_t lesser)
@@ -46,21 +46,21 @@ std::vector<BspBytes> single_segment_tree()
     return {bsp_segment(2, 0x40 | 1, 2, 4, 0, 0)};
 }
 
-Bytes encode_level_map(const LevelMapSpec &spec)
+Bytes encode_level_map(const LevelMapPlan &plan)
 {
-    Bytes out = spec.tiles;
+    Bytes out = plan.tiles;
     out.resize((size_t)LEVEL_MAP_SIDE * LEVEL_MAP_SIDE, 0);
     for (int code = 0; code < 64; code++) {
-        put_u8(out, spec.area_numbers.size() == 64 ? spec.area_numbers[code] : (uint32_t)code);
+        put_u8(out, plan.area_numbers.size() == 64 ? plan.area_numbers[code] : (uint32_t)code);
     }
     const size_t object_offset = LEVEL_MAP_FIXED_SIZE;
-    const size_t bsp_offset = object_offset + spec.objects.size();
-    put_le16(out, spec.object_count_word.value_or(spec.object_count));
-    put_le16(out, spec.object_offset_word.value_or((uint16_t)object_offset));
-    put_le16(out, spec.bsp_count_word.value_or((uint16_t)spec.bsp.size()));
-    put_le16(out, spec.bsp_offset_word.value_or((uint16_t)bsp_offset));
-    put_bytes(out, spec.objects);
-    for (const BspBytes &record : spec.bsp) {
+    const size_t bsp_offset = object_offset + plan.objects.size();
+    put_le16(out, plan.object_count_word.value_or(plan.object_count));
+    put_le16(out, plan.object_offset_word.value_or((uint16_t)object_offset));
+    put_le16(out, plan.bsp_count_word.value_or((uint16_t)plan.bsp.size()));
+    put_le16(out, plan.bsp_offset_word.value_or((uint16_t)bsp_offset));
+    put_bytes(out, plan.objects);
+    for (const BspBytes &record : plan.bsp) {
         out.insert(out.end(), record.begin(), record.end());
     }
     return out;

@@ -6,7 +6,7 @@
  * A level map is 64 x 64 tile bytes (row by row), 64 area numbers and four
  * little-endian words: object count, object offset, partition-tree record
  * count and offset. encode_level_map puts the objects right after the
- * header and the records after the objects unless the LevelMapSpec sets the
+ * header and the records after the objects unless the LevelMapPlan sets the
  * header. */
 #pragma once
 
@@ -23,7 +23,7 @@ constexpr size_t LEVEL_MAP_FIXED_SIZE = 4168;
 
 using BspBytes = std::array<uint8_t, 6>;
 
-struct LevelMapSpec {
+struct LevelMapPlan {
     Bytes tiles = Bytes(LEVEL_MAP_SIDE * LEVEL_MAP_SIDE, 0);
     Bytes area_numbers;     /* 64 bytes; empty means code k is area k */
     Bytes objects;          /* the records' bytes */
@@ -33,15 +33,15 @@ struct LevelMapSpec {
     std::optional<uint16_t> object_count_word, object_offset_word, bsp_count_word, bsp_offset_word;
 };
 
-uint8_t &map_tile(LevelMapSpec &spec, int column, int row);
+uint8_t &map_tile(LevelMapPlan &plan, int column, int row);
 /* A wall of wall pair p (0-based) is tile byte 0x81 + p. */
 constexpr uint8_t wall_tile(int pair) { return (uint8_t)(0x81 + pair); }
 /* Surrounds the map with walls of pair 0 and leaves the inside floor of
  * area code 0. */
-LevelMapSpec walled_level_map();
-void add_map_object(LevelMapSpec &spec, int column, int row, uint8_t type);
+LevelMapPlan walled_level_map();
+void add_map_object(LevelMapPlan &plan, int column, int row, uint8_t type);
 /* A pushwall record: four bytes, the last the 1-based wall pair. */
-void add_pushwall(LevelMapSpec &spec, int column, int row, uint8_t pair);
+void add_pushwall(LevelMapPlan &plan, int column, int row, uint8_t pair);
 
 BspBytes bsp_node(uint8_t split, uint8_t kind, uint16_t greater, uint16_t lesser);
 BspBytes bsp_segment(uint8_t plane, uint8_t flags, uint8_t start, uint8_t end, uint8_t row, uint8_t area);
@@ -49,7 +49,7 @@ BspBytes bsp_segment(uint8_t plane, uint8_t flags, uint8_t start, uint8_t end, u
  * care about its shape. */
 std::vector<BspBytes> single_segment_tree();
 
-Bytes encode_level_map(const LevelMapSpec &spec);
+Bytes encode_level_map(const LevelMapPlan &plan);
 
 /* Big-endian 16-bit words, the form of the sound, song and wall-texture
  * lists. */

@@ -27,34 +27,34 @@ static void write_seed(const std::string &folder, const std::string &name, const
 
 /* A walled room with one of every object type, doors in a wall line, a
  * pushwall and a two-segment tree. */
-static LevelMapSpec every_object_map()
+static LevelMapPlan every_object_map()
 {
-    LevelMapSpec spec = walled_level_map();
+    LevelMapPlan plan = walled_level_map();
     for (int x = 1; x < 63; x++) {
-        map_tile(spec, x, 20) = wall_tile(5);
+        map_tile(plan, x, 20) = wall_tile(5);
     }
-    add_map_object(spec, 5, 5, 19);
+    add_map_object(plan, 5, 5, 19);
     for (int kind = 0; kind < 37; kind++) {
-        add_map_object(spec, 2 + kind % 30, 8 + kind / 30, (uint8_t)(23 + kind));
+        add_map_object(plan, 2 + kind % 30, 8 + kind / 30, (uint8_t)(23 + kind));
     }
     for (int kind = 0; kind < 8; kind++) {
-        add_map_object(spec, 4 + 4 * kind, 20, (uint8_t)(90 + kind));
+        add_map_object(plan, 4 + 4 * kind, 20, (uint8_t)(90 + kind));
     }
-    add_pushwall(spec, 40, 20, 6);
-    add_map_object(spec, 0, 30, 100);
-    add_map_object(spec, 63, 30, 101);
+    add_pushwall(plan, 40, 20, 6);
+    add_map_object(plan, 0, 30, 100);
+    add_map_object(plan, 63, 30, 101);
     for (int kind = 0; kind < 17; kind++) {
-        add_map_object(spec, 2 + kind, 30, (uint8_t)(108 + kind));
+        add_map_object(plan, 2 + kind, 30, (uint8_t)(108 + kind));
     }
     for (int kind = 0; kind < 14; kind++) {
-        add_map_object(spec, 2 + kind, 40, (uint8_t)(126 + kind));
+        add_map_object(plan, 2 + kind, 40, (uint8_t)(126 + kind));
     }
     for (uint8_t ignored : {0, 18, 60, 89, 99, 102, 125, 140, 255}) {
-        add_map_object(spec, 50, 50, ignored);
+        add_map_object(plan, 50, 50, ignored);
     }
-    spec.bsp = {bsp_node(40, 0, 1, 2), bsp_segment(40, 0x40 | 1, 2, 126, 10, 0),
+    plan.bsp = {bsp_node(40, 0, 1, 2), bsp_segment(40, 0x40 | 1, 2, 126, 10, 0),
                 bsp_segment(40, 0x40 | 3, 2, 126, 129, 1)};
-    return spec;
+    return plan;
 }
 
 /* Where the build put the free data set: beside this program or one
@@ -118,12 +118,12 @@ static void write_dataset_seeds(const std::string &folder)
 void write_level_map_seeds(const std::string &folder)
 {
     const Bytes shape = encode_sprite_shape(plain_sprite_shape(3, 8, 120, 40));
-    write_seed(folder, "empty", encode_level_map(LevelMapSpec{}), shape);
+    write_seed(folder, "empty", encode_level_map(LevelMapPlan{}), shape);
     write_seed(folder, "every-object", encode_level_map(every_object_map()), shape);
-    Bytes short_map = encode_level_map(LevelMapSpec{});
+    Bytes short_map = encode_level_map(LevelMapPlan{});
     short_map.pop_back();
     write_seed(folder, "one-byte-short", short_map, shape);
-    LevelMapSpec looping = walled_level_map();
+    LevelMapPlan looping = walled_level_map();
     looping.bsp = {bsp_node(10, 1, 1, 0), bsp_segment(10, 0x40, 0, 2, 0, 0)};
     write_seed(folder, "looping-tree", encode_level_map(looping), shape);
     write_seed(folder, "width-zero-shape", encode_level_map(walled_level_map()), encode_sprite_shape(Bytes{0, 0}));

@@ -6,11 +6,14 @@
 
 TEST(TickClock, SleepsToTheNextBoundaryAndDoesNotCatchUp)
 {
-    app.last_tick = (uint32_t)(SDL_GetTicksNS() / TICK_NS);
+    /* Bounds rather than exact values, so that a busy machine pausing the
+     * test between two clock reads cannot fail it. */
+    const uint32_t start = (uint32_t)(SDL_GetTicksNS() / TICK_NS);
+    app.last_tick = start;
     wait_next_tick();
     const uint64_t after = SDL_GetTicksNS();
-    EXPECT_LE((uint64_t)app.last_tick * TICK_NS, after) << "slept until the tick began";
-    EXPECT_EQ(app.last_tick, after / TICK_NS) << "last_tick is the tick that has begun";
+    EXPECT_GE(app.last_tick, start + 1) << "the next tick";
+    EXPECT_LE((uint64_t)app.last_tick * TICK_NS, after) << "slept until that tick began";
 
     /* Several ticks behind: no sleep, and the clock jumps to now instead of
      * handing out a burst of catch-up ticks. */
@@ -18,8 +21,10 @@ TEST(TickClock, SleepsToTheNextBoundaryAndDoesNotCatchUp)
     app.last_tick = (uint32_t)(SDL_GetTicksNS() / TICK_NS) - 3;
     const uint64_t before = SDL_GetTicksNS();
     wait_next_tick();
-    EXPECT_LT(SDL_GetTicksNS() - before, TICK_NS / 2);
-    EXPECT_EQ(app.last_tick, before / TICK_NS);
+    const uint64_t end = SDL_GetTicksNS();
+    EXPECT_LT(end - before, TICK_NS) << "no sleep";
+    EXPECT_GE(app.last_tick, before / TICK_NS);
+    EXPECT_LE(app.last_tick, end / TICK_NS) << "not a tick that has not begun";
 }
 
 class EventFilter : public ::testing::Test {

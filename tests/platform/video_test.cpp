@@ -123,9 +123,9 @@ TEST_F(Video, FadeLandsOnTheTargetAndAnEqualTargetTakesNoTime)
     fade_to_colors(target);
     EXPECT_TRUE(std::equal(target, target + 768, video.current_colors));
 
-    const uint64_t start = SDL_GetTicksNS();
+    app.last_tick = 12345;  /* a paced step would move it */
     fade_to_colors(target);
-    EXPECT_LT(SDL_GetTicksNS() - start, TICK_NS) << "no tick may pass when nothing changes";
+    EXPECT_EQ(app.last_tick, 12345u) << "no tick may pass when nothing changes";
 }
 
 TEST_F(Video, ClearFrameUsesTheColourOfEntry255)

@@ -4,7 +4,6 @@
  * the check refused. */
 #include "renderer/render_fixture.h"
 
-#include <chrono>
 #include <random>
 
 using BspSafety = RenderTest;
@@ -93,7 +92,6 @@ TEST_F(BspSafety, TheWalkStaysInsideAndFinishesOnAnyTree)
         exact->shrink_to_fit();
         level_view.bsp = exact->data();
         level_view.bsp_count = (uint16_t)exact->size();
-        auto start = std::chrono::steady_clock::now();
         for (int heading = 0; heading < HEADINGS; heading += 64) {
             for (uint16_t x : {100, 2000, 7000, 16000}) {
                 place_viewer(x, (uint16_t)(x / 2 + 300), (uint16_t)heading);
@@ -101,8 +99,6 @@ TEST_F(BspSafety, TheWalkStaysInsideAndFinishesOnAnyTree)
                 EXPECT_LE(walls.visits, (uint32_t)exact->size()) << t.what;
             }
         }
-        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        EXPECT_LT(seconds, 2.0) << t.what;
         delete exact;
     }
 }

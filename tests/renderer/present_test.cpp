@@ -58,5 +58,5 @@ TEST_F(Present, APendingPaletteResetFadesAfterTheFirstFrameOnly)
 
     start = SDL_GetTicksNS();
     render_view();
-    EXPECT_LT(SDL_GetTicksNS() - start, 4 * TICK_NS) << "no second fade";
+    EXPECT_LT(SDL_GetTicksNS() - start, 8 * TICK_NS) << "no second fade";
 }

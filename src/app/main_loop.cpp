@@ -1,8 +1,6 @@
 #include "app/app.h"
 #include "app/command_line.h"
-#include "assets/picture.h"
 #include "platform/video.h"
-#include "resources/game_data.h"
 #include "world/game_state.h"
 
 constexpr uint16_t TITLE_PICTURE = 133;
@@ -45,12 +43,7 @@ static int32_t title_screen()
     set_screen_mode(1);
     fade_to_black();
 
-    uint32_t size = 0;
-    uint8_t *picture = game_data_load_unpacked(TITLE_PICTURE, &size);
-    if (picture && !raw_picture_fits(picture, size)) {
-        SDL_free(picture);
-        picture = nullptr;
-    }
+    uint8_t *picture = raw_picture_load(TITLE_PICTURE);
     if (picture) {
         raw_picture_blit(picture, 0, 0);
         present_frame();

@@ -1,6 +1,4 @@
-#include "assets/picture.h"
 #include "platform/video.h"
-#include "resources/game_data.h"
 
 constexpr int PLAQUE_WIDTH = 224;
 constexpr int PLAQUE_HEIGHT = 56;
@@ -15,9 +13,8 @@ void show_loading_screen()
     const int y0 = ((int)video.frame.view_height - PLAQUE_HEIGHT) / 2;
     clear_frame();
     present_frame();
-    uint32_t size = 0;
-    uint8_t *plaque = game_data_load_unpacked(PLAQUE_PICTURE, &size);
-    if (plaque && raw_picture_fits(plaque, size)) {
+    uint8_t *plaque = raw_picture_load(PLAQUE_PICTURE);
+    if (plaque) {
         raw_picture_blit(plaque, x0, y0);
         present_frame();
     }

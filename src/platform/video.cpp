@@ -1,7 +1,9 @@
 #include "platform/video.h"
 
 #include "app/app.h"
+#include "assets/picture.h"
 #include "persist/config.h"
+#include "resources/game_data.h"
 #include "renderer/view.h"
 
 VideoState video;
@@ -179,6 +181,17 @@ void toggle_fullscreen()
     SDL_SetWindowFullscreen(video.window, settings.fullscreen);
     SDL_SetTextureScaleMode(video.target_texture, settings.filter ? SDL_SCALEMODE_LINEAR : SDL_SCALEMODE_NEAREST);
     present_again();
+}
+
+uint8_t *raw_picture_load(uint16_t id)
+{
+    uint32_t size = 0;
+    uint8_t *picture = game_data_load_unpacked(id, &size);
+    if (picture && !raw_picture_fits(picture, size)) {
+        SDL_free(picture);
+        return nullptr;
+    }
+    return picture;
 }
 
 void raw_picture_blit(const uint8_t *picture, int x, int y)

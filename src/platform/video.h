@@ -80,6 +80,10 @@ void show_composed_frame();
 /* Applies 768 colour bytes to the Palette: entry 0 is white, blue 0 is 1. */
 void apply_colors(const uint8_t *colors);
 
+/* 'KDAT' id unpacked when it is a RawPicture that fits its block (free
+ * with SDL_free), else none. */
+uint8_t *raw_picture_load(uint16_t id);
+
 /* Copies a RawPicture (already checked with raw_picture_fits) into the
  * FrameBuffer with its top-left corner at (x, y), clipped to the frame. */
 void raw_picture_blit(const uint8_t *picture, int x, int y);

@@ -29,6 +29,13 @@ bool filter_system_event(const SDL_Event *event);
  * button is pressed. */
 void wait_for_any_press();
 
+/* Gamepads: all opened at start-up and closed at shutdown; the event
+ * filter opens pads plugged in later and renumbers after an unplug. */
+void gamepads_open_all();
+void gamepads_close_all();
+void gamepad_added(SDL_JoystickID id);
+void gamepad_removed(SDL_JoystickID id);
+
 void app_startup();
 [[noreturn]] void app_quit();
 [[noreturn]] void app_shutdown(int status);

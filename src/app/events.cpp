@@ -14,42 +14,6 @@ static void store_axis(const SDL_GamepadAxisEvent &event)
     }
 }
 
-/* SDL also announces pads that are already open (those found at start-up,
- * and sometimes a new pad twice); those keep their index. */
-static void gamepad_added(SDL_JoystickID id)
-{
-    if (SDL_GetGamepadFromID(id)) {
-        return;
-    }
-    SDL_Gamepad *pad = SDL_OpenGamepad(id);
-    if (pad) {
-        SDL_SetGamepadPlayerIndex(pad, app.gamepad_count);
-        app.gamepad_count++;
-    }
-}
-
-/* Player indexes follow SDL's list order after an unplug, so the remaining
- * pads are numbered 0, 1, 2... again. */
-static void gamepad_removed(SDL_JoystickID id)
-{
-    SDL_Gamepad *pad = SDL_GetGamepadFromID(id);
-    if (pad) {
-        SDL_zeroa(input.axes);
-        input.pad_command = 0;
-        SDL_CloseGamepad(pad);
-    }
-    int count = 0;
-    SDL_JoystickID *ids = SDL_GetGamepads(&count);
-    app.gamepad_count = count;
-    for (int i = 0; ids && i < count; i++) {
-        SDL_Gamepad *open = SDL_GetGamepadFromID(ids[i]);
-        if (open) {
-            SDL_SetGamepadPlayerIndex(open, i);
-        }
-    }
-    SDL_free(ids);
-}
-
 bool filter_system_event(const SDL_Event *event)
 {
     switch (event->type) {

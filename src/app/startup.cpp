@@ -14,40 +14,13 @@
 
 AppState app;
 
-static void open_gamepads()
-{
-    int count = 0;
-    SDL_JoystickID *ids = SDL_GetGamepads(&count);
-    app.gamepad_count = count;
-    for (int i = 0; ids && i < count; i++) {
-        SDL_Gamepad *pad = SDL_OpenGamepad(ids[i]);
-        if (pad) {
-            SDL_SetGamepadPlayerIndex(pad, i);
-        }
-    }
-    SDL_free(ids);
-}
-
-static void close_gamepads()
-{
-    int count = 0;
-    SDL_JoystickID *ids = SDL_GetGamepads(&count);
-    for (int i = 0; ids && i < count; i++) {
-        SDL_Gamepad *pad = SDL_GetGamepadFromID(ids[i]);
-        if (pad) {
-            SDL_CloseGamepad(pad);
-        }
-    }
-    SDL_free(ids);
-}
-
 void app_startup()
 {
     if (!SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_GAMEPAD | SDL_INIT_EVENTS)) {
         fatal_error("SDL_Init: %s", SDL_GetError());
     }
     SDL_SetAppMetadata("Stahlgard Keep", "1.0", "StahlPort");
-    open_gamepads();
+    gamepads_open_all();
 
     settings_defaults();
     config_load();
@@ -84,7 +57,7 @@ void app_startup()
 
 void app_shutdown(int status)
 {
-    close_gamepads();
+    gamepads_close_all();
     /* Audio, the current song and the instruments are released here once the
      * audio subsystem exists. */
     video_close();

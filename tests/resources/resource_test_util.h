@@ -1,6 +1,7 @@
 /* Small helpers shared by the resource archive tests. */
 #pragma once
 
+#include "resources/byte_order.h"
 #include "resources/resource_file.h"
 #include "support/temp_folder.h"
 #include "writer/fork_writer.h"
@@ -20,7 +21,4 @@ inline ResourceFilePtr open_bytes(const TempFolder &folder, const Bytes &bytes, 
     return open_resources(folder.write(name, bytes));
 }
 
-inline uint32_t byte_at_be32(const Bytes &bytes, size_t at)
-{
-    return ((uint32_t)bytes[at] << 24) | ((uint32_t)bytes[at + 1] << 16) | ((uint32_t)bytes[at + 2] << 8) | bytes[at + 3];
-}
+inline uint32_t byte_at_be32(const Bytes &bytes, size_t at) { return read_be32(bytes.data() + at); }

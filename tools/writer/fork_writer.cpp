@@ -1,5 +1,7 @@
 #include "writer/fork_writer.h"
 
+#include "resources/byte_order.h"
+
 #include <algorithm>
 #include <filesystem>
 
@@ -72,19 +74,12 @@ Bytes compose_resource_fork(const std::vector<ForkResource> &resources)
     return fork;
 }
 
-static uint32_t get_be32(const Bytes &bytes, size_t at)
-{
-    return ((uint32_t)bytes[at] << 24) | ((uint32_t)bytes[at + 1] << 16) | ((uint32_t)bytes[at + 2] << 8) | bytes[at + 3];
-}
-
-static uint16_t get_be16(const Bytes &bytes, size_t at) { return (uint16_t)((bytes[at] << 8) | bytes[at + 1]); }
-
-size_t fork_map_offset(const Bytes &fork) { return get_be32(fork, 4); }
+size_t fork_map_offset(const Bytes &fork) { return read_be32(fork.data() + 4); }
 
 size_t fork_reference_item(const Bytes &fork, size_t n)
 {
-    const size_t type_list = fork_map_offset(fork) + get_be16(fork, fork_map_offset(fork) + 24);
-    const size_t type_count = (size_t)get_be16(fork, type_list) + 1;
+    const size_t type_list = fork_map_offset(fork) + read_be16(fork.data() + fork_map_offset(fork) + 24);
+    const size_t type_count = (size_t)read_be16(fork.data() + type_list) + 1;
     return type_list + 2 + TYPE_ITEM_SIZE * type_count + REFERENCE_ITEM_SIZE * n;
 }
 

@@ -80,22 +80,30 @@ static bool is_game_table_id(uint16_t id)
     return id == LEVEL_TABLE_ID || id == SOUND_LIST_ID || id == SONG_LIST_ID || id == WALL_TEXTURE_LIST_ID;
 }
 
+/* Loads a game-data block of at least min_length bytes; none (with
+ * nothing held) when it is missing or shorter. The length is checked again
+ * after loading because an unreadable scenario copy falls back to the main
+ * file's, which may be shorter. */
+static const ResourceEntry *load_at_least(uint16_t id, uint32_t min_length)
+{
+    const ResourceEntry *found = game_data_find(id);
+    if (!found || found->length < min_length) {
+        return nullptr;
+    }
+    const ResourceEntry *entry = game_data_load(id);
+    if (entry && entry->length < min_length) {
+        game_data_release(id);
+        return nullptr;
+    }
+    return entry;
+}
+
 /* Finds and loads the map; false (with nothing held) when it is missing
  * or shorter than its fixed part. */
 static bool load_map_resource(uint16_t id)
 {
-    const ResourceEntry *found = game_data_find(id);
-    if (!found || found->length < MAP_MIN_LENGTH || is_game_table_id(id)) {
-        return false;
-    }
-    const ResourceEntry *entry = game_data_load(id);
+    const ResourceEntry *entry = is_game_table_id(id) ? nullptr : load_at_least(id, MAP_MIN_LENGTH);
     if (!entry) {
-        return false;
-    }
-    /* An unreadable scenario copy falls back to the main file's, which may
-     * be shorter. */
-    if (entry->length < MAP_MIN_LENGTH) {
-        game_data_release(id);
         return false;
     }
     level_map.map = entry->data;
@@ -103,23 +111,31 @@ static bool load_map_resource(uint16_t id)
     return true;
 }
 
+/* The four little-endian words after the area numbers. */
+struct MapHeader {
+    uint16_t object_count, object_offset, bsp_count, bsp_offset;
+};
+
+static MapHeader read_map_header(const uint8_t *map)
+{
+    const uint8_t *words = map + MAP_HEADER_AT;
+    return {read_le16(words), read_le16(words + 2), read_le16(words + 4), read_le16(words + 6)};
+}
+
 /* The object records and the partition tree must lie inside the map, and
  * the tree must neither overlap the tile bytes (actors write their index
  * there during play) nor hold a child index, loop or list end the renderer
  * would follow outside it. */
-static bool map_layout_valid(const uint8_t *map, uint32_t length)
+static bool map_layout_valid(const uint8_t *map, uint32_t length, const MapHeader &header)
 {
-    const uint32_t object_count = read_le16(map + MAP_HEADER_AT);
-    const uint32_t object_offset = read_le16(map + MAP_HEADER_AT + 2);
-    const uint32_t bsp_count = read_le16(map + MAP_HEADER_AT + 4);
-    const uint32_t bsp_offset = read_le16(map + MAP_HEADER_AT + 6);
-    if (length < object_count * 3 + object_offset || length < bsp_offset + BSP_RECORD_BYTES * bsp_count) {
+    if (length < header.object_count * 3u + header.object_offset ||
+        length < header.bsp_offset + BSP_RECORD_BYTES * header.bsp_count) {
         return false;
     }
-    if (bsp_count != 0 && bsp_offset < MAP_TILE_BYTES) {
+    if (header.bsp_count != 0 && header.bsp_offset < MAP_TILE_BYTES) {
         return false;
     }
-    return bsp_tree_valid((const BspRecord *)(map + bsp_offset), bsp_count);
+    return bsp_tree_valid((const BspRecord *)(map + header.bsp_offset), header.bsp_count);
 }
 
 static void build_tile_map(const uint8_t *map)
@@ -148,16 +164,8 @@ static void build_tile_map(const uint8_t *map)
  * frame; false when one cannot be built. */
 static bool load_level_textures()
 {
-    const uint8_t *remap = nullptr;
-    const ResourceEntry *found = game_data_find(REMAP_TABLE_ID);
-    if (found && found->length >= REMAP_TABLE_SIZE) {
-        const ResourceEntry *entry = game_data_load(REMAP_TABLE_ID);
-        if (entry && entry->length >= REMAP_TABLE_SIZE) {
-            remap = entry->data;
-        } else if (entry) {
-            game_data_release(REMAP_TABLE_ID);
-        }
-    }
+    const ResourceEntry *remap_entry = load_at_least(REMAP_TABLE_ID, REMAP_TABLE_SIZE);
+    const uint8_t *remap = remap_entry ? remap_entry->data : nullptr;
     bool loaded = true;
     for (int pair = 0; pair < WALL_PAIRS_LOADED && loaded; pair++) {
         if (!level_map.needed[pair]) {
@@ -211,7 +219,8 @@ bool load_level_map(uint16_t level)
     }
     uint8_t *map = level_map.map;
     advance_loading_bar(1);
-    if (!map_layout_valid(map, level_map.map_length)) {
+    const MapHeader header = read_map_header(map);
+    if (!map_layout_valid(map, level_map.map_length, header)) {
         release_level_map();
         return false;
     }
@@ -220,8 +229,8 @@ bool load_level_map(uint16_t level)
     world.actor_count = 1;
     SDL_zeroa(level_map.needed);
     build_tile_map(map);
-    level_view.bsp_count = read_le16(map + MAP_HEADER_AT + 4);
-    level_view.bsp = (BspRecord *)(map + read_le16(map + MAP_HEADER_AT + 6));
+    level_view.bsp_count = header.bsp_count;
+    level_view.bsp = (BspRecord *)(map + header.bsp_offset);
     level_view.pushwall_segment = nullptr;
     advance_loading_bar(2);
 
@@ -234,7 +243,7 @@ bool load_level_map(uint16_t level)
     for (int s = SHAPE_FIRST; s <= 8; s++) {
         level_map.needed[s] = 1;
     }
-    place_map_objects(map, level_map.map_length, read_le16(map + MAP_HEADER_AT + 2), read_le16(map + MAP_HEADER_AT));
+    place_map_objects(map, level_map.map_length, header.object_offset, header.object_count);
     mark_actor_shapes();
     load_needed_shapes();
     advance_loading_bar(LOADING_STEPS);

@@ -36,14 +36,14 @@ static void load_level_table()
     if (!entry) {
         return;
     }
-    if (entry->length < sizeof(LevelTable) ||
-        entry->length < (uint32_t)read_be16(entry->data) * sizeof(LevelEntry) + sizeof(LevelTable)) {
+    const bool has_header = entry->length >= sizeof(LevelTable);
+    const uint32_t table_bytes =
+        has_header ? sizeof(LevelTable) + read_be16(entry->data) * (uint32_t)sizeof(LevelEntry) : 0;
+    if (!has_header || entry->length < table_bytes) {
         game_data_release(LEVEL_TABLE_ID);
         return;
     }
-    const uint16_t level_count = read_be16(entry->data);
-    const uint32_t words = 2 + (uint32_t)level_count * (sizeof(LevelEntry) / 2);
-    game_tables.level_table = (const LevelTable *)convert_words(entry->data, words);
+    game_tables.level_table = (const LevelTable *)convert_words(entry->data, table_bytes / 2);
 }
 
 static void copy_wall_texture_flags()

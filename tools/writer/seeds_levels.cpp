@@ -7,6 +7,8 @@
 #include "writer/level_writer.h"
 #include "writer/seeds.h"
 
+#include "assets/game_tables.h"
+#include "assets/sprite_shapes.h"
 #include "resources/byte_order.h"
 #include "resources/resource_file.h"
 
@@ -101,8 +103,8 @@ static void write_dataset_seeds(const std::string &folder)
         if (!file) {
             continue;
         }
-        const Bytes table = read_game_data(entry.path(), file, 146);
-        const Bytes shape = read_game_data(entry.path(), file, 427 + 30);
+        const Bytes table = read_game_data(entry.path(), file, LEVEL_TABLE_ID);
+        const Bytes shape = read_game_data(entry.path(), file, SHAPE_RESOURCE_BASE + 30);
         const uint16_t count = table.size() >= 4 ? read_be16(table.data()) : 0;
         const uint16_t first = table.size() >= 4 ? read_be16(table.data() + 2) : 0;
         for (uint16_t n = 0; n < count; n++) {

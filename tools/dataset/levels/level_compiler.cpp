@@ -138,7 +138,6 @@ static void place_pushwalls(Compilation &c)
             if (cell.pair == PAIR_UNSET) {
                 cell.pair = (int8_t)c.layout.at(x - dy, y - dx).pair;
             }
-            cell.pushwall = (int8_t)c.layout.pushwalls.size();
             c.layout.pushwalls.push_back({x, y, d, cell.pair, 0});
         }
     }

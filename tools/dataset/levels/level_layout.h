@@ -12,7 +12,6 @@ struct LayoutCell {
     int8_t pair = 0;            /* walls and switches; pushwalls: the pair they show */
     uint8_t code = 0;           /* area code of open cells */
     int8_t door = -1;           /* door number of door cells */
-    int8_t pushwall = -1;       /* index into the pushwalls of pushwall cells */
 };
 
 struct LayoutDoor {

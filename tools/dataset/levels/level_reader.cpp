@@ -1,8 +1,8 @@
 #include "dataset/levels/level_reader.h"
 
-#include <cstring>
+#include "resources/byte_order.h"
 
-static uint16_t le16_at(const Bytes &bytes, size_t at) { return (uint16_t)(bytes[at] | bytes[at + 1] << 8); }
+#include <cstring>
 
 static void build_wall_rows(ReadLevel &level)
 {
@@ -45,8 +45,9 @@ bool read_level_map(const Bytes &map, ReadLevel &level, std::string &error)
     }
     std::memcpy(level.tiles, map.data(), LEVEL_TILES_SIZE);
     std::memcpy(level.area_numbers, map.data() + LEVEL_AREA_NUMBERS_AT, LEVEL_AREA_CODES);
-    const size_t object_count = le16_at(map, LEVEL_HEADER_AT), object_offset = le16_at(map, LEVEL_HEADER_AT + 2);
-    const size_t bsp_count = le16_at(map, LEVEL_HEADER_AT + 4), bsp_offset = le16_at(map, LEVEL_HEADER_AT + 6);
+    const uint8_t *header = map.data() + LEVEL_HEADER_AT;
+    const size_t object_count = read_le16(header), object_offset = read_le16(header + 2);
+    const size_t bsp_count = read_le16(header + 4), bsp_offset = read_le16(header + 6);
     if (map.size() < object_count * 3 + object_offset || map.size() < bsp_offset + 6 * bsp_count) {
         error = "objects or partition records lie outside the resource";
         return false;

@@ -22,7 +22,7 @@ constexpr uint16_t TEXTURE_ENTRY_REMAP = 0x8000;
 struct GameTables {
     /* None when the scenario has no usable level table. */
     const LevelTable *level_table;
-    uint16_t *sound_list;          /* ends with SOUND_LIST_END */
+    uint16_t *sound_list;          /* sound_count words; SOUND_LIST_END may end it sooner */
     uint32_t sound_count;
     uint16_t *song_list;           /* 0 title, 1 intermission, 2 + n level n */
     uint32_t song_count;

@@ -1,5 +1,6 @@
 #include "assets/lzss.h"
 #include "assets/packed.h"
+#include "resources/byte_order.h"
 #include "writer/encoders.h"
 
 #include <SDL3/SDL.h>
@@ -137,7 +138,7 @@ TEST(UnpackSound, HighFirstPairsAndRunningSum)
         sound.push_back((uint8_t)(128 + 100 * ((i / 25) % 2 ? 1 : -1) + i % 7));
     const Bytes packed = encode_sound(sound, 0xAB);  /* the first byte means nothing */
     EXPECT_EQ(packed[0], 0xAB);
-    EXPECT_EQ((size_t)((packed[1] << 16) | (packed[2] << 8) | packed[3]), sound.size());
+    EXPECT_EQ(read_be24(packed.data() + 1), sound.size());
     uint32_t size = 0;
     Buffer unpacked(unpack_sound(packed.data(), packed.size(), &size));
     ASSERT_EQ(size, sound.size());

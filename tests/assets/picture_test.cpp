@@ -1,4 +1,5 @@
 #include "assets/picture.h"
+#include "resources/byte_order.h"
 #include "resources/game_data.h"
 #include "support/temp_folder.h"
 #include "writer/encoders.h"
@@ -108,7 +109,7 @@ TEST(PictureDecode, RowCountWidthFollowsTheRowByteCount)
         if (row_bytes == 250) {
             EXPECT_EQ(pict[2174], first_row.size());
         } else {
-            EXPECT_EQ((size_t)(pict[2174] << 8 | pict[2175]), first_row.size());
+            EXPECT_EQ(read_be16(pict.data() + 2174), first_row.size());
         }
         const Surface s = decode(pict);
         ASSERT_NE(s, nullptr);
@@ -282,7 +283,7 @@ TEST_F(PictureSetLoad, EachPictureMustFitTheBlock)
     const IndexedImage a = test_image(4, 3), b = test_image(2, 2), c = test_image(5, 1);
     Bytes block = build_picture_set(a, b, c);
     /* The third picture claims one more row than the block holds. */
-    const uint32_t third = (uint32_t)(block[8] << 24 | block[9] << 16 | block[10] << 8 | block[11]);
+    const uint32_t third = read_be32(block.data() + 8);
     block[third + 3] = 2;
     open_main({{type_code("KDAT"), 141, encode_packed_game_data(block)}});
 
@@ -325,15 +326,6 @@ TEST_F(PictureSetLoad, ShortOrMissingBlockIsDiscarded)
     EXPECT_FALSE(picture_set_load(&set));
 }
 
-}  // namespace
-
-namespace {
-
-uint32_t be32_at(const Bytes &b, size_t at)
-{
-    return (uint32_t)(b[at] << 24 | b[at + 1] << 16 | b[at + 2] << 8 | b[at + 3]);
-}
-
 TEST(StatusPictureSetWriter, WeaponPicturesCarryPositionAndMask)
 {
     std::vector<StatusPicture> pictures(47);
@@ -349,7 +341,7 @@ TEST(StatusPictureSetWriter, WeaponPicturesCarryPositionAndMask)
     /* Walk it as the screen-mode change validates it. */
     for (size_t i = 0; i < pictures.size(); i++) {
         SCOPED_TRACE(i);
-        const uint32_t offset = be32_at(set, i * 4);
+        const uint32_t offset = read_be32(set.data() + i * 4);
         const bool weapon = i >= 12 && i <= 35;
         const size_t picture_at = offset + (weapon ? 4 : 0);
         ASSERT_LE(picture_at + 4, set.size());
@@ -359,8 +351,8 @@ TEST(StatusPictureSetWriter, WeaponPicturesCarryPositionAndMask)
         if (!weapon) {
             continue;
         }
-        EXPECT_EQ(set[offset] << 8 | set[offset + 1], (int)(i * 10));
-        EXPECT_EQ(set[offset + 2] << 8 | set[offset + 3], 0xFFFE);
+        EXPECT_EQ(read_be16(set.data() + offset), i * 10);
+        EXPECT_EQ(read_be16(set.data() + offset + 2), 0xFFFE);
         ASSERT_LE(offset + 8 + 2 * area, set.size());
         const uint8_t mask = i == 20 ? 0x00 : 0xFF;
         const auto mask_start = set.begin() + (ptrdiff_t)(picture_at + 4 + area);

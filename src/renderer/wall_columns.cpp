@@ -29,7 +29,7 @@ static const uint8_t *texture_column(int x, int16_t distance, const WallContext 
 {
     int32_t index = (context.tangent_base + view_tables.column_to_angle[x]) & 0xFFF;
     int16_t intercept = (int16_t)((view_tables.tangent_table[index] * distance) >> 8);
-    int16_t position = (int16_t)(context.intercept_minus ? context.origin - intercept : context.origin + intercept);
+    int16_t position = (int16_t)(context.mirrored ? context.origin + intercept : context.origin - intercept);
     if (position < (int16_t)context.start) {
         position = (int16_t)context.start;
     } else if (position >= (int16_t)context.end) {

@@ -30,6 +30,23 @@ static const BoxCorners BOX_CORNERS[11] = {
     {BOX_LEFT, BOX_BOTTOM, BOX_RIGHT, BOX_TOP},    /* 10 below-right */
 };
 
+/* Each orientation's wall face: the fine angle the viewer looks along to
+ * face it, whether the viewer's coordinate across the line must be greater
+ * than the line's (else smaller), and whether its texture runs against the
+ * map axis. Odd orientations lie on lines of constant y. */
+struct SegmentFacing {
+    uint16_t normal;
+    bool viewer_beyond;
+    bool mirrored;
+};
+
+static const SegmentFacing SEGMENT_FACINGS[4] = {
+    {4096, true, true},   /* 0: seen from the east */
+    {2048, true, false},  /* 1: seen from the south */
+    {0, false, false},    /* 2: seen from the west */
+    {6144, false, true},  /* 3: seen from the north */
+};
+
 static uint16_t box_side(int side)
 {
     const BoundBox &box = walls.bound_box;
@@ -200,11 +217,12 @@ void render_segment(BspRecord *segment)
         return;
     }
     int orientation = flags & SEG_ORIENTATION;
+    bool on_y_line = orientation & 1;
     uint16_t plane = (uint16_t)(segment->plane * 128);
     uint16_t start = (uint16_t)(segment->data[0] * 128);
     uint16_t end = (uint16_t)(segment->data[1] * 128);
     if (segment == level_view.pushwall_segment) {
-        plane = (uint16_t)(plane + ((orientation & 1) ? world.pushwall.offset_y : world.pushwall.offset_x));
+        plane = (uint16_t)(plane + (on_y_line ? world.pushwall.offset_y : world.pushwall.offset_x));
     }
 
     uint8_t row_byte = segment->data[2];
@@ -221,59 +239,17 @@ void render_segment(BspRecord *segment)
     }
     uint16_t slid_start = (uint16_t)(start + slide);
 
-    WallContext context;
-    uint16_t along;
-    int16_t distance;
-    uint16_t left_x, left_y, right_x, right_y;
-    switch (orientation) {
-    case 0:
-        if (view.view_x <= plane) {
-            return;
-        }
-        distance = (int16_t)(view.view_x - plane);
-        context.normal = 4096;
-        along = view.view_y;
-        left_x = plane, left_y = end, right_x = plane, right_y = slid_start;
-        context.intercept_minus = false;
-        context.mirrored = true;
-        break;
-    case 1:
-        if (view.view_y <= plane) {
-            return;
-        }
-        distance = (int16_t)(view.view_y - plane);
-        context.normal = 2048;
-        along = view.view_x;
-        left_x = slid_start, left_y = plane, right_x = end, right_y = plane;
-        context.intercept_minus = true;
-        context.mirrored = false;
-        break;
-    case 2:
-        if (view.view_x >= plane) {
-            return;
-        }
-        distance = (int16_t)(plane - view.view_x);
-        context.normal = 0;
-        along = view.view_y;
-        left_x = plane, left_y = slid_start, right_x = plane, right_y = end;
-        context.intercept_minus = true;
-        context.mirrored = false;
-        break;
-    default:
-        if (view.view_y >= plane) {
-            return;
-        }
-        distance = (int16_t)(plane - view.view_y);
-        context.normal = 6144;
-        along = view.view_x;
-        left_x = end, left_y = plane, right_x = slid_start, right_y = plane;
-        context.intercept_minus = false;
-        context.mirrored = true;
-        break;
+    const SegmentFacing &facing = SEGMENT_FACINGS[orientation];
+    uint16_t across = on_y_line ? view.view_y : view.view_x;
+    if (facing.viewer_beyond ? across <= plane : across >= plane) {
+        return;
     }
-
-    uint16_t angle1 = point_to_angle(left_x, left_y);
-    uint16_t angle2 = point_to_angle(right_x, right_y);
+    int16_t distance = (int16_t)(facing.viewer_beyond ? across - plane : plane - across);
+    /* The segment's ends as they appear on screen, left then right. */
+    uint16_t left_end = facing.mirrored ? end : slid_start;
+    uint16_t right_end = facing.mirrored ? slid_start : end;
+    uint16_t angle1 = on_y_line ? point_to_angle(left_end, plane) : point_to_angle(plane, left_end);
+    uint16_t angle2 = on_y_line ? point_to_angle(right_end, plane) : point_to_angle(plane, right_end);
     uint16_t span = (uint16_t)(angle1 - angle2);
     if (span & 0x8000) {
         return;
@@ -284,9 +260,12 @@ void render_segment(BspRecord *segment)
         return;
     }
 
+    WallContext context;
+    context.normal = facing.normal;
+    context.mirrored = facing.mirrored;
     uint16_t t = (uint16_t)((view.view_fine_angle - context.normal) & (FINE_ANGLES - 1));
     context.tangent_base = (uint16_t)(t <= 4096 ? t + 2048 : t - 6144);
-    context.origin = (uint16_t)(along - slide);
+    context.origin = (uint16_t)((on_y_line ? view.view_x : view.view_y) - slide);
     context.start = start;
     context.end = end;
     context.row = level_view.wall_rows[row];

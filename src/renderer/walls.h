@@ -73,8 +73,8 @@ struct WallContext {
     uint16_t tangent_base;  /* 2048 + the view's fine angle to the normal */
     uint16_t origin;        /* viewer's coordinate along the wall, less the door's slide */
     uint16_t start, end;    /* the segment's extent along its line, map units */
-    bool intercept_minus;   /* the position along the wall is origin − intercept */
-    bool mirrored;          /* texture columns run backwards unless the texture forbids it */
+    bool mirrored;          /* texture columns run backwards unless the texture forbids it, and
+                             * the position along the wall is origin + intercept (else −) */
     const uint8_t *row;     /* WALL_ROW_LENGTH texture numbers */
 };
 

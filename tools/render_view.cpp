@@ -183,23 +183,6 @@ static void configure_frame(int mode)
     view_setup((int16_t)mode);
 }
 
-/* The partition-tree segment on the face of tile (x, y) that a pushwall
- * moving towards `direction` shows the player, as the game finds it. */
-static BspRecord *pushwall_face(int x, int y, int direction)
-{
-    static const int ORIENTATION[4] = {1, 2, 3, 0};
-    const int planes[4] = {2 * (y + 1), 2 * x, 2 * y, 2 * (x + 1)};
-    const int starts[4] = {2 * x, 2 * y, 2 * x, 2 * y};
-    for (uint32_t i = 0; i < level_view.bsp_count; i++) {
-        BspRecord &r = level_view.bsp[i];
-        if ((r.flags & REC_SEGMENT) && (r.flags & SEG_ORIENTATION) == ORIENTATION[direction] &&
-            r.plane == planes[direction] && r.data[0] == starts[direction]) {
-            return &r;
-        }
-    }
-    return nullptr;
-}
-
 static void set_scene(const Options &o, int level)
 {
     game_state.level = (uint16_t)level;
@@ -221,7 +204,7 @@ static void set_scene(const Options &o, int level)
     if (o.has_push) {
         static const int DX[4] = {0, 1, 0, -1}, DY[4] = {-1, 0, 1, 0};
         int d = o.push_direction & 3;
-        level_view.pushwall_segment = pushwall_face(o.push_x, o.push_y, d);
+        level_view.pushwall_segment = bsp_pushwall_face(o.push_x, o.push_y, d);
         world.pushwall.offset_x = (int16_t)(DX[d] * o.push_offset);
         world.pushwall.offset_y = (int16_t)(DY[d] * o.push_offset);
         if (!level_view.pushwall_segment) {

@@ -2,6 +2,22 @@
 
 LevelView level_view;
 
+BspRecord *bsp_pushwall_face(int column, int row, int direction)
+{
+    static const uint8_t ORIENTATION[4] = {1, 2, 3, 0};
+    const int d = direction & 3;
+    const int planes[4] = {2 * (row + 1), 2 * column, 2 * row, 2 * (column + 1)};
+    const int start = d & 1 ? 2 * row : 2 * column;
+    for (uint32_t i = 0; i < level_view.bsp_count; i++) {
+        BspRecord &r = level_view.bsp[i];
+        if ((r.flags & REC_SEGMENT) && (r.flags & SEG_ORIENTATION) == ORIENTATION[d] && r.plane == planes[d] &&
+            r.data[0] == start) {
+            return &r;
+        }
+    }
+    return nullptr;
+}
+
 struct BspVisit {
     uint32_t index;
     int depth;

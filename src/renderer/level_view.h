@@ -65,6 +65,12 @@ struct Shape {
     uint32_t size;
 };
 
+/* The shape's width in columns; 0 when it is too short to hold one. */
+inline uint16_t shape_width(const Shape *shape)
+{
+    return shape->size >= 2 ? (uint16_t)(shape->bytes[0] << 8 | shape->bytes[1]) : 0;
+}
+
 struct LevelView {
     /* The partition tree inside the loaded map; record 0 is the root. */
     BspRecord *bsp;
@@ -84,6 +90,12 @@ struct LevelView {
     Shape shapes[SHAPE_SLOTS];
 };
 extern LevelView level_view;
+
+/* The first wall segment of level_view's tree, in index order, on the face
+ * of tile (column, row) that a pushwall moving towards `direction` (0 north,
+ * 1 east, 2 south, 3 west) shows the player: the face it is pushed from.
+ * None when the tree has no such segment. */
+BspRecord *bsp_pushwall_face(int column, int row, int direction);
 
 /* Deepest partition tree the renderer walks. */
 constexpr int BSP_MAX_DEPTH = 128;

@@ -125,19 +125,6 @@ protected:
         ASSERT_TRUE(status_pictures_index(video.picture_set_block, length, m.picture_count, video.screen_pictures));
     }
 
-    /* The wall face of tile (x, y) a pushwall moving north shows. */
-    BspRecord *pushwall_north_face(int x, int y)
-    {
-        for (uint32_t i = 0; i < level_view.bsp_count; i++) {
-            BspRecord &r = level_view.bsp[i];
-            if ((r.flags & REC_SEGMENT) && (r.flags & SEG_ORIENTATION) == 1 && r.plane == 2 * (y + 1) &&
-                r.data[0] == 2 * x) {
-                return &r;
-            }
-        }
-        return nullptr;
-    }
-
     void draw(const GoldenScene &scene)
     {
         ASSERT_TRUE(load_level_map(0));
@@ -155,7 +142,7 @@ protected:
             world.doors[i].position = scene.door_position;
         }
         if (scene.push_offset) {
-            level_view.pushwall_segment = pushwall_north_face(9, 6);
+            level_view.pushwall_segment = bsp_pushwall_face(9, 6, 0);
             ASSERT_NE(level_view.pushwall_segment, nullptr);
             world.pushwall.offset_y = (int16_t)-scene.push_offset;
         }

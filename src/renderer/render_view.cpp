@@ -46,7 +46,7 @@ static void draw_centred_shape()
         return;
     }
     const Shape *shape = &level_view.shapes[number];
-    uint16_t width = shape->size >= 2 ? (uint16_t)(shape->bytes[0] << 8 | shape->bytes[1]) : 0;
+    uint16_t width = shape_width(shape);
     /* Half the horizontal scale a world sprite of this scale gets. */
     uint16_t screen_width = (uint16_t)((width * scale) >> 7);
     if (screen_width == 0) {

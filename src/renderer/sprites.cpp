@@ -15,11 +15,6 @@ static uint16_t shape_word(const Shape *shape, uint32_t offset)
     return (uint16_t)(shape->bytes[offset] << 8 | shape->bytes[offset + 1]);
 }
 
-static uint16_t shape_width(const Shape *shape)
-{
-    return shape->size >= 2 ? shape_word(shape, 0) : 0;
-}
-
 void add_sprite(uint16_t x, uint16_t y, uint16_t shape_number, uint16_t tag)
 {
     if (sprites.count >= MAX_VIS_SPRITES) {

@@ -67,7 +67,7 @@ static ResourceFile *in_memory_file(std::vector<uint8_t> &blob, std::vector<Piec
         entries[i].offset = pieces[i].offset;
         entries[i].length = pieces[i].length;
     }
-    type->code = ((uint32_t)'K' << 24) | ((uint32_t)'D' << 16) | ((uint32_t)'A' << 8) | 'T';
+    type->code = fourcc("KDAT");
     type->count = (uint16_t)pieces.size();
     type->entries = entries;
     file->type_count = 1;

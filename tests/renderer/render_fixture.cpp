@@ -1,5 +1,7 @@
 #include "renderer/render_fixture.h"
 
+#include "writer/byte_writer.h"
+
 std::vector<uint8_t> solid_shape(int width, int top, int bottom, uint8_t colour)
 {
     /* width, column offsets, then per column one post and its end marker,
@@ -8,19 +10,15 @@ std::vector<uint8_t> solid_shape(int width, int top, int bottom, uint8_t colour)
     const size_t posts_at = 2 + 2 * (size_t)width;
     const size_t pixels_at = posts_at + 8 * (size_t)width;
     std::vector<uint8_t> bytes(pixels_at + (size_t)width * texels);
-    auto put = [&bytes](size_t at, uint32_t value) {
-        bytes[at] = (uint8_t)(value >> 8);
-        bytes[at + 1] = (uint8_t)value;
-    };
-    put(0, (uint32_t)width);
+    patch_be16(bytes, 0, (uint32_t)width);
     for (int c = 0; c < width; c++) {
         size_t post = posts_at + 8 * (size_t)c;
         size_t column_pixels = pixels_at + (size_t)c * texels;
-        put(2 + 2 * (size_t)c, (uint32_t)post);
-        put(post, (uint32_t)top);
-        put(post + 2, (uint32_t)bottom);
-        put(post + 4, (uint32_t)(column_pixels - top / 2));
-        put(post + 6, 0xFFFF);
+        patch_be16(bytes, 2 + 2 * (size_t)c, (uint32_t)post);
+        patch_be16(bytes, post, (uint32_t)top);
+        patch_be16(bytes, post + 2, (uint32_t)bottom);
+        patch_be16(bytes, post + 4, (uint32_t)(column_pixels - top / 2));
+        patch_be16(bytes, post + 6, 0xFFFF);
         for (int r = 0; r < texels; r++) {
             bytes[column_pixels + r] = colour ? colour : (uint8_t)(c + 1);
         }

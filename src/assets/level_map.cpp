@@ -80,29 +80,11 @@ static bool is_game_table_id(uint16_t id)
     return id == LEVEL_TABLE_ID || id == SOUND_LIST_ID || id == SONG_LIST_ID || id == WALL_TEXTURE_LIST_ID;
 }
 
-/* Loads a game-data block of at least min_length bytes; none (with
- * nothing held) when it is missing or shorter. The length is checked again
- * after loading because an unreadable scenario copy falls back to the main
- * file's, which may be shorter. */
-static const ResourceEntry *load_at_least(uint16_t id, uint32_t min_length)
-{
-    const ResourceEntry *found = game_data_find(id);
-    if (!found || found->length < min_length) {
-        return nullptr;
-    }
-    const ResourceEntry *entry = game_data_load(id);
-    if (entry && entry->length < min_length) {
-        game_data_release(id);
-        return nullptr;
-    }
-    return entry;
-}
-
 /* Finds and loads the map; false (with nothing held) when it is missing
  * or shorter than its fixed part. */
 static bool load_map_resource(uint16_t id)
 {
-    const ResourceEntry *entry = is_game_table_id(id) ? nullptr : load_at_least(id, MAP_MIN_LENGTH);
+    const ResourceEntry *entry = is_game_table_id(id) ? nullptr : game_data_load_at_least(id, MAP_MIN_LENGTH);
     if (!entry) {
         return false;
     }
@@ -164,7 +146,7 @@ static void build_tile_map(const uint8_t *map)
  * frame; false when one cannot be built. */
 static bool load_level_textures()
 {
-    const ResourceEntry *remap_entry = load_at_least(REMAP_TABLE_ID, REMAP_TABLE_SIZE);
+    const ResourceEntry *remap_entry = game_data_load_at_least(REMAP_TABLE_ID, REMAP_TABLE_SIZE);
     const uint8_t *remap = remap_entry ? remap_entry->data : nullptr;
     bool loaded = true;
     for (int pair = 0; pair < WALL_PAIRS_LOADED && loaded; pair++) {

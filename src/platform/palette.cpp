@@ -21,11 +21,7 @@ void apply_colors(const uint8_t *colors)
 
 static ResourceEntry *load_palette(uint16_t id)
 {
-    const ResourceEntry *found = game_data_find(id);
-    if (!found || found->length < 768) {
-        return nullptr;
-    }
-    return game_data_load(id);
+    return game_data_load_at_least(id, sizeof video.current_colors);
 }
 
 void set_palette(uint16_t id)

@@ -75,20 +75,26 @@ void game_data_purge(uint16_t id)
     purge_in(resources.main_file, id);
 }
 
-uint8_t *game_data_load_unpacked(uint16_t id, uint32_t *out_size)
+ResourceEntry *game_data_load_at_least(uint16_t id, uint32_t min_length)
 {
     const ResourceEntry *found = game_data_find(id);
-    if (!found || found->length < UNPACKED_SIZE_BYTES) {
+    if (!found || found->length < min_length) {
         return nullptr;
     }
-    const ResourceEntry *entry = game_data_load(id);
-    if (!entry) {
-        return nullptr;
-    }
+    ResourceEntry *entry = game_data_load(id);
     /* When the scenario's copy cannot be read the main file's is loaded
-     * instead, and that one may be shorter than the size word. */
-    if (entry->length < UNPACKED_SIZE_BYTES) {
+     * instead, and that one may be shorter. */
+    if (entry && entry->length < min_length) {
         game_data_release(id);
+        return nullptr;
+    }
+    return entry;
+}
+
+uint8_t *game_data_load_unpacked(uint16_t id, uint32_t *out_size)
+{
+    const ResourceEntry *entry = game_data_load_at_least(id, UNPACKED_SIZE_BYTES);
+    if (!entry) {
         return nullptr;
     }
     uint8_t *unpacked = unpack_game_data(entry->data, entry->length, out_size);

@@ -16,6 +16,9 @@ ResourceEntry *game_data_find(uint16_t id);
 /* Every successful load must be matched by one release of the same id. */
 ResourceEntry *game_data_load(uint16_t id);
 void game_data_release(uint16_t id);
+/* game_data_load of a resource at least min_length bytes long; none (and
+ * nothing held) when it is missing or shorter. */
+ResourceEntry *game_data_load_at_least(uint16_t id, uint32_t min_length);
 /* Frees the cached bytes whatever the count, in both files. */
 void game_data_purge(uint16_t id);
 /* A new buffer (free with SDL_free) holding the unpacked resource, or none.

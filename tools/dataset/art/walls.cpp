@@ -388,60 +388,36 @@ static Canvas hazard(uint32_t seed)
     return c;
 }
 
+/* Pictured walls draw on the plain wall of their family. */
+template <typename Decorate>
+static Canvas decorated(Canvas c, Decorate decorate)
+{
+    decorate(c);
+    return c;
+}
+
 Canvas wall_pair_face(int pair)
 {
     const uint32_t seed = 1000 + (uint32_t)pair * 77;
     switch ((MediaWallPair)pair) {
     case WALL_GREY_STONE:
     case WALL_BLUE_STONE: return ashlar(RAMP_STONE, 8, 16, seed);
-    case WALL_GREY_STONE_BANNER: {
-        Canvas c = ashlar(RAMP_STONE, 8, 16, 1000);
-        banner(c, RAMP_RED, RAMP_GOLD);
-        return c;
-    }
-    case WALL_GREY_STONE_TORCH: {
-        Canvas c = ashlar(RAMP_STONE, 8, 16, 1000);
-        torch(c);
-        return c;
-    }
+    case WALL_GREY_STONE_BANNER: return decorated(wall_pair_face(WALL_GREY_STONE), [&](Canvas &c) { banner(c, RAMP_RED, RAMP_GOLD); });
+    case WALL_GREY_STONE_TORCH: return decorated(wall_pair_face(WALL_GREY_STONE), torch);
     case WALL_RED_BRICK:
     case WALL_BLUE_BRICK: return bricks(RAMP_RED, seed);
-    case WALL_RED_BRICK_SHIELD: {
-        Canvas c = bricks(RAMP_RED, 1000 + 3 * 77);
-        crest(c);
-        return c;
-    }
+    case WALL_RED_BRICK_SHIELD: return decorated(wall_pair_face(WALL_RED_BRICK), crest);
     case WALL_WOOD: return planks(RAMP_BROWN, seed);
-    case WALL_WOOD_PORTRAIT: {
-        Canvas c = planks(RAMP_BROWN, 1000 + 5 * 77);
-        portrait(c);
-        return c;
-    }
+    case WALL_WOOD_PORTRAIT: return decorated(wall_pair_face(WALL_WOOD), portrait);
     case WALL_STEEL:
     case WALL_GREEN_STEEL: return steel_plates(RAMP_STEEL, seed);
-    case WALL_STEEL_VENT: {
-        Canvas c = steel_plates(RAMP_STEEL, 1000 + 7 * 77);
-        grille(c);
-        return c;
-    }
-    case WALL_MOSSY_STONE: {
-        Canvas c = ashlar(RAMP_STONE, 7, 16, seed);
-        moss(c, seed);
-        return c;
-    }
+    case WALL_STEEL_VENT: return decorated(wall_pair_face(WALL_STEEL), grille);
+    case WALL_MOSSY_STONE: return decorated(ashlar(RAMP_STONE, 7, 16, seed), [&](Canvas &c) { moss(c, seed); });
     case WALL_CAVE_ROCK: return rough_rock(seed);
     case WALL_PURPLE_STONE: return ashlar(RAMP_PURPLE, 7, 32, seed);
-    case WALL_CELL_BARS: return [] { Canvas c(S, S, 0); bars(c); return c; }();
-    case WALL_SKULL_NICHE: {
-        Canvas c = ashlar(RAMP_STONE, 8, 16, 1000);
-        skull_niche(c);
-        return c;
-    }
-    case WALL_EXIT_SWITCH: {
-        Canvas c = steel_plates(RAMP_STEEL, seed);
-        lever_panel(c, RAMP_GREEN, false);
-        return c;
-    }
+    case WALL_CELL_BARS: return decorated(Canvas(S, S, 0), bars);
+    case WALL_SKULL_NICHE: return decorated(wall_pair_face(WALL_GREY_STONE), skull_niche);
+    case WALL_EXIT_SWITCH: return decorated(steel_plates(RAMP_STEEL, seed), [&](Canvas &c) { lever_panel(c, RAMP_GREEN, false); });
     case WALL_MARBLE: return marble(seed);
     case WALL_STAINED_GLASS: return stained_glass(seed);
     case WALL_SANDSTONE: return ashlar(RAMP_GOLD, 7, 24, seed, RAMP_UMBER);
@@ -450,17 +426,9 @@ Canvas wall_pair_face(int pair)
     case WALL_HAZARD_STEEL: return hazard(seed);
     case WALL_HEDGE: return hedge(seed);
     case WALL_TAPESTRY: return tapestry(seed);
-    case WALL_MAP_PANEL: {
-        Canvas c = ashlar(RAMP_STONE, 8, 16, 1000);
-        chart(c, seed);
-        return c;
-    }
+    case WALL_MAP_PANEL: return decorated(wall_pair_face(WALL_GREY_STONE), [&](Canvas &c) { chart(c, seed); });
     case WALL_ELEVATOR: return ribbed(RAMP_STEEL);
-    case WALL_SECRET_SWITCH: {
-        Canvas c = ashlar(RAMP_STONE, 8, 16, 1000);
-        lever_panel(c, RAMP_RED, true);
-        return c;
-    }
+    case WALL_SECRET_SWITCH: return decorated(wall_pair_face(WALL_GREY_STONE), [&](Canvas &c) { lever_panel(c, RAMP_RED, true); });
     }
     return ashlar(RAMP_STONE, 8, 16, seed);
 }

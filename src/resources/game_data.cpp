@@ -45,9 +45,8 @@ ResourceEntry *game_data_load(uint16_t id)
     return entry ? entry : load_from(resources.main_file, id);
 }
 
-void game_data_release(uint16_t id)
+static void release_entry(ResourceEntry *entry)
 {
-    ResourceEntry *entry = game_data_find(id);
     if (!entry || !entry->data) {
         return;
     }
@@ -57,6 +56,11 @@ void game_data_release(uint16_t id)
         entry->data = nullptr;
         entry->load_count = 0;
     }
+}
+
+void game_data_release(uint16_t id)
+{
+    release_entry(game_data_find(id));
 }
 
 static void purge_in(ResourceFile *file, uint16_t id)
@@ -83,9 +87,10 @@ ResourceEntry *game_data_load_at_least(uint16_t id, uint32_t min_length)
     }
     ResourceEntry *entry = game_data_load(id);
     /* When the scenario's copy cannot be read the main file's is loaded
-     * instead, and that one may be shorter. */
+     * instead, and that one may be shorter; it is released where it was
+     * loaded, which a release by id would miss. */
     if (entry && entry->length < min_length) {
-        game_data_release(id);
+        release_entry(entry);
         return nullptr;
     }
     return entry;
@@ -93,12 +98,12 @@ ResourceEntry *game_data_load_at_least(uint16_t id, uint32_t min_length)
 
 uint8_t *game_data_load_unpacked(uint16_t id, uint32_t *out_size)
 {
-    const ResourceEntry *entry = game_data_load_at_least(id, UNPACKED_SIZE_BYTES);
+    ResourceEntry *entry = game_data_load_at_least(id, UNPACKED_SIZE_BYTES);
     if (!entry) {
         return nullptr;
     }
     uint8_t *unpacked = unpack_game_data(entry->data, entry->length, out_size);
-    game_data_release(id);
+    release_entry(entry);
     return unpacked;
 }
 

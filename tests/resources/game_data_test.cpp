@@ -217,3 +217,20 @@ TEST_F(GameData, UnpackedRefusesAShortFallbackCopy)
     EXPECT_EQ(game_data_load_unpacked(149, nullptr), nullptr);
     game_data_purge(149);
 }
+
+TEST_F(GameData, LoadAtLeastRefusesAShortFallbackCopy)
+{
+    /* A palette whose scenario copy is unreadable must not be served from
+     * a main-file copy too short to hold 768 bytes. */
+    open_main({{KDAT, 132, Bytes(10, 1)}, {KDAT, 134, Bytes(768, 2)}});
+    Bytes fork = compose_resource_fork({{KDAT, 132, Bytes(768, 3)}});
+    patch_be32(fork, FORK_DATA_AREA, 0x7FFFFFFF);
+    open_scenario(fork);
+    EXPECT_EQ(game_data_load_at_least(132, 768), nullptr);
+    EXPECT_EQ(resource_find(resources.main_file, KDAT, 132)->data, nullptr) << "nothing stays held";
+    EXPECT_EQ(game_data_load_at_least(134, 769), nullptr);
+    const ResourceEntry *entry = game_data_load_at_least(134, 768);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->load_count, 1);
+    game_data_release(134);
+}

@@ -7,27 +7,12 @@
  * row from the tile's column, those of horizontal lines from its row. */
 static WallSegment tile_edge_face(int x, int y, MapDirection side)
 {
+    static const FaceOrientation FACING[4] = {FACE_NORTH, FACE_EAST, FACE_SOUTH, FACE_WEST};
     WallSegment face{};
-    switch (side) {
-    case MAP_EAST:
-        face.orientation = FACE_EAST;
-        face.plane = (uint8_t)(2 * (x + 1));
-        break;
-    case MAP_WEST:
-        face.orientation = FACE_WEST;
-        face.plane = (uint8_t)(2 * x);
-        break;
-    case MAP_SOUTH:
-        face.orientation = FACE_SOUTH;
-        face.plane = (uint8_t)(2 * (y + 1));
-        break;
-    case MAP_NORTH:
-        face.orientation = FACE_NORTH;
-        face.plane = (uint8_t)(2 * y);
-        break;
-    }
+    face.orientation = FACING[side];
     const bool vertical = face_is_vertical(face.orientation);
-    const int along = vertical ? y : x;
+    const int across = vertical ? x : y, along = vertical ? y : x;
+    face.plane = (uint8_t)(2 * across + (face_seen_from_greater(face.orientation) ? 2 : 0));
     face.start = (uint8_t)(2 * along);
     face.end = (uint8_t)(2 * along + 2);
     face.row = (uint8_t)(vertical ? 64 + x : y);

@@ -80,8 +80,8 @@ TEST(LevelCompiler, WritesTilesAreasAndTheMapHeader)
     EXPECT_EQ(r.area_numbers[0], 0);
     EXPECT_EQ(r.area_numbers[1], 1);
     EXPECT_EQ(r.area_numbers[2], 1);
-    EXPECT_GE(c.level.map.size(), LEVEL_MIN_LENGTH);
-    EXPECT_EQ(c.level.map[LEVEL_HEADER_AT + 2] | c.level.map[LEVEL_HEADER_AT + 3] << 8, (int)LEVEL_MIN_LENGTH);
+    EXPECT_GE(c.level.map.size(), MAP_MIN_LENGTH);
+    EXPECT_EQ(c.level.map[MAP_HEADER_AT + 2] | c.level.map[MAP_HEADER_AT + 3] << 8, (int)MAP_MIN_LENGTH);
     EXPECT_TRUE(r.objects_complete);
     EXPECT_TRUE(check(c.level.map).empty());
 }
@@ -92,7 +92,7 @@ TEST(LevelCompiler, WritesObjectsInReadingOrder)
     ASSERT_TRUE(c.ok) << joined(c.diagnostics);
     const ReadLevel &r = c.read;
     ASSERT_EQ(r.objects.size(), 6u);
-    EXPECT_EQ(r.objects[0].type, OBJECT_START_NORTH);
+    EXPECT_EQ(r.objects[0].type, OBJECT_START_FIRST + MAP_NORTH);
     EXPECT_EQ(r.objects[1].type, OBJECT_DOOR_FIRST + 0);
     EXPECT_EQ(r.objects[2].type, OBJECT_ACTOR_FIRST + 0);
     EXPECT_EQ(r.objects[3].type, OBJECT_PUSHWALL);
@@ -173,17 +173,17 @@ TEST(LevelCompiler, BuildsDoorFramesAndPushwallFaces)
     ASSERT_TRUE(c.ok);
     int door_faces = 0, frame_length = 0;
     for (const TreeRecord &r : c.read.bsp) {
-        if (!(r.flags & TREE_SEGMENT)) {
+        if (!(r.flags & REC_SEGMENT)) {
             continue;
         }
-        if (r.row == ROW_DOOR_FIRST) {
+        if (r.row == DOOR_ROW_BASE) {
             door_faces++;
             EXPECT_EQ(r.line, 2 * 4 + 1);
             EXPECT_EQ(r.start, 4);
             EXPECT_EQ(r.end, 6);
-            EXPECT_EQ(r.area, (r.flags & TREE_ORIENTATION) == FACE_WEST ? 0 : 1);
+            EXPECT_EQ(r.area, (r.flags & SEG_ORIENTATION) == FACE_WEST ? 0 : 1);
         }
-        if (r.row == ROW_DOOR_FRAME) {  /* the door's line may cut a frame in two */
+        if (r.row == DOOR_FRAME_ROW) {  /* the door's line may cut a frame in two */
             frame_length += r.end - r.start;
             EXPECT_GE(r.start, 8);
             EXPECT_LE(r.end, 10);
@@ -196,7 +196,7 @@ TEST(LevelCompiler, BuildsDoorFramesAndPushwallFaces)
     const long second = find_pushwall_record(c.read.bsp, 9, 2, MAP_EAST);
     ASSERT_GE(first, 0);
     ASSERT_GE(second, 0);
-    EXPECT_EQ(c.read.bsp[(size_t)first].flags & TREE_ORIENTATION, FACE_WEST);
+    EXPECT_EQ(c.read.bsp[(size_t)first].flags & SEG_ORIENTATION, FACE_WEST);
     EXPECT_EQ(c.read.bsp[(size_t)first].end - c.read.bsp[(size_t)first].start, 2);
     EXPECT_EQ(c.read.bsp[(size_t)second].line, 18);
     /* Its texture is painted where it slides. */
@@ -280,25 +280,25 @@ TEST(LevelCheck, CatchesDamagedTrees)
 {
     const Compiled c = compile(TWO_ROOMS);
     ASSERT_TRUE(c.ok);
-    const size_t bsp_at = c.level.map[LEVEL_HEADER_AT + 6] | c.level.map[LEVEL_HEADER_AT + 7] << 8;
+    const size_t bsp_at = c.level.map[MAP_HEADER_AT + 6] | c.level.map[MAP_HEADER_AT + 7] << 8;
     const size_t count = c.read.bsp.size();
 
     Bytes swapped = c.level.map;  /* the root's children exchanged: far side first */
-    ASSERT_FALSE(swapped[bsp_at + 1] & TREE_SEGMENT);
+    ASSERT_FALSE(swapped[bsp_at + 1] & REC_SEGMENT);
     std::swap(swapped[bsp_at + 2], swapped[bsp_at + 4]);
     std::swap(swapped[bsp_at + 3], swapped[bsp_at + 5]);
     std::vector<std::string> problems;
     EXPECT_FALSE(check_level_ordering(swapped, problems));
 
     Bytes unended = c.level.map;  /* the last list runs off the end */
-    unended[bsp_at + 6 * (count - 1) + 1] &= (uint8_t)~TREE_LIST_END;
+    unended[bsp_at + 6 * (count - 1) + 1] &= (uint8_t)~SEG_LAST;
     problems.clear();
     EXPECT_FALSE(check_level_structure(unended, problems));
 
     Bytes retextured = c.level.map;
     for (size_t i = 0; i < count; i++) {
         uint8_t *r = &retextured[bsp_at + 6 * i];
-        if ((r[1] & TREE_SEGMENT) && r[4] < 64) {
+        if ((r[1] & REC_SEGMENT) && r[4] < 64) {
             r[4] = (uint8_t)(r[4] + 1);
             break;
         }
@@ -306,7 +306,7 @@ TEST(LevelCheck, CatchesDamagedTrees)
     problems.clear();
     EXPECT_FALSE(check_level_structure(retextured, problems));
 
-    Bytes short_map(c.level.map.begin(), c.level.map.begin() + LEVEL_MIN_LENGTH - 1);
+    Bytes short_map(c.level.map.begin(), c.level.map.begin() + MAP_MIN_LENGTH - 1);
     problems.clear();
     EXPECT_FALSE(check_level_structure(short_map, problems));
 }

@@ -162,7 +162,7 @@ TEST(MapLegend, DefaultsCoverTheCommonTiles)
 
 TEST(MapLegend, NamesEveryKindAndTexture)
 {
-    for (int kind = 0; kind < MAP_STATIC_KINDS; kind++) {
+    for (int kind = 0; kind < STATIC_KIND_COUNT; kind++) {
         TileMeaning meaning;
         std::string error;
         ASSERT_TRUE(parse_tile_meaning(static_kind_name(kind), meaning, error)) << kind;
@@ -171,7 +171,7 @@ TEST(MapLegend, NamesEveryKindAndTexture)
         ASSERT_TRUE(parse_tile_meaning("static " + std::to_string(kind), meaning, error));
         EXPECT_EQ(meaning.thing_kind, kind);
     }
-    for (int kind = 0; kind < MAP_ACTOR_KINDS; kind++) {
+    for (int kind = 0; kind < ACTOR_KIND_COUNT; kind++) {
         TileMeaning meaning;
         std::string error;
         ASSERT_TRUE(parse_tile_meaning(actor_kind_name(kind), meaning, error)) << kind;

@@ -79,7 +79,7 @@ static Reach explore(const ReadLevel &level)
         const int at = o.y * MAP_SIDE + o.x;
         if (o.type >= OBJECT_DOOR_FIRST && o.type < OBJECT_PUSHWALL) {
             lock[(size_t)at] = (o.type - OBJECT_DOOR_FIRST) >> 1;
-        } else if (o.type <= OBJECT_START_WEST) {
+        } else if (o.type < OBJECT_STATIC_FIRST) {
             start = at;
         }
         thing[(size_t)at] = o.type;
@@ -178,7 +178,7 @@ TEST(ShippedMaps, MainEpisodeUsesEveryMapFeature)
     for (size_t n = 0; n < s.read.size(); n++) {
         const ReadLevel &level = s.read[n];
         for (const MapObjectRecord &o : level.objects) {
-            if (o.type >= OBJECT_STATIC_FIRST && o.type < OBJECT_STATIC_FIRST + MAP_STATIC_KINDS) {
+            if (o.type >= OBJECT_STATIC_FIRST && o.type < OBJECT_STATIC_FIRST + STATIC_KIND_COUNT) {
                 static_kinds.insert(o.type - OBJECT_STATIC_FIRST);
                 treasures += static_is_treasure(o.type - OBJECT_STATIC_FIRST);
             } else if (o.type >= OBJECT_DOOR_FIRST && o.type < OBJECT_PUSHWALL) {
@@ -196,7 +196,7 @@ TEST(ShippedMaps, MainEpisodeUsesEveryMapFeature)
                         push_directions.insert(d);
                     }
                 }
-            } else if (o.type >= OBJECT_ACTOR_FIRST && o.type < OBJECT_ACTOR_FIRST + MAP_ACTOR_KINDS) {
+            } else if (o.type >= OBJECT_ACTOR_FIRST && o.type < OBJECT_ACTOR_FIRST + ACTOR_KIND_COUNT) {
                 actor_kinds.insert(o.type - OBJECT_ACTOR_FIRST);
             } else if (o.type >= OBJECT_AMBUSH_FIRST && o.type < OBJECT_AMBUSH_FIRST + MAP_AMBUSH_KINDS) {
                 actor_kinds.insert(o.type - OBJECT_AMBUSH_FIRST);
@@ -207,8 +207,8 @@ TEST(ShippedMaps, MainEpisodeUsesEveryMapFeature)
         }
     }
     EXPECT_EQ(door_kinds.size(), 8u);
-    EXPECT_EQ(static_kinds.size(), (size_t)MAP_STATIC_KINDS);
-    EXPECT_EQ(actor_kinds.size(), (size_t)MAP_ACTOR_KINDS);
+    EXPECT_EQ(static_kinds.size(), (size_t)STATIC_KIND_COUNT);
+    EXPECT_EQ(actor_kinds.size(), (size_t)ACTOR_KIND_COUNT);
     EXPECT_GE(ambushers.size(), 4u);
     EXPECT_EQ(push_directions.size(), 4u);
     EXPECT_GE(exits, 1);
@@ -256,9 +256,9 @@ TEST(ShippedMaps, ActorsFindTheirPicturesLoaded)
             std::array<bool, 175> needed{};
             std::set<int> kinds;
             for (const MapObjectRecord &o : s.read[n].objects) {
-                if (o.type >= OBJECT_STATIC_FIRST && o.type < OBJECT_STATIC_FIRST + MAP_STATIC_KINDS) {
+                if (o.type >= OBJECT_STATIC_FIRST && o.type < OBJECT_STATIC_FIRST + STATIC_KIND_COUNT) {
                     needed[MAP_STATIC_INFO[o.type - OBJECT_STATIC_FIRST].shape] = true;
-                } else if (o.type >= OBJECT_ACTOR_FIRST && o.type < OBJECT_ACTOR_FIRST + MAP_ACTOR_KINDS) {
+                } else if (o.type >= OBJECT_ACTOR_FIRST && o.type < OBJECT_ACTOR_FIRST + ACTOR_KIND_COUNT) {
                     kinds.insert(o.type - OBJECT_ACTOR_FIRST);
                 } else if (o.type >= OBJECT_AMBUSH_FIRST && o.type < OBJECT_AMBUSH_FIRST + MAP_AMBUSH_KINDS) {
                     kinds.insert(o.type - OBJECT_AMBUSH_FIRST);

@@ -135,7 +135,7 @@ static void append_list(TreeBuilder &builder, const std::vector<WallSegment> &li
         const WallSegment &s = list[i];
         TreeRecord record;
         record.line = s.plane;
-        record.flags = (uint8_t)(TREE_SEGMENT | s.orientation | (i + 1 == list.size() ? TREE_LIST_END : 0));
+        record.flags = (uint8_t)(REC_SEGMENT | s.orientation | (i + 1 == list.size() ? SEG_LAST : 0));
         record.start = s.start;
         record.end = s.end;
         record.row = s.row;
@@ -159,8 +159,8 @@ static void describe_failure(TreeBuilder &builder, const std::vector<WallSegment
 static long build(TreeBuilder &builder, std::vector<WallSegment> group, int depth)
 {
     const long index = (long)builder.records.size();
-    if (depth > TREE_MAX_DEPTH) {
-        builder.error = "the partition tree grows deeper than the game walks (" + std::to_string(TREE_MAX_DEPTH) + ")";
+    if (depth > BSP_MAX_DEPTH) {
+        builder.error = "the partition tree grows deeper than the game walks (" + std::to_string(BSP_MAX_DEPTH) + ")";
         return -1;
     }
     if (group.size() == 1 || (group.size() <= LEAF_TRY_LIMIT && find_list_order(group))) {

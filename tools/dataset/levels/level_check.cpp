@@ -30,7 +30,7 @@ static void check_coverage(LevelFacts &facts, std::vector<std::string> &problems
                 for (const DoorFact &door : facts.doors) {
                     const bool door_vertical_way = (door.kind & 1) != 0;
                     if (door.x == nx && door.y == ny && (d == 0 || d == 2) != door_vertical_way) {
-                        row = ROW_DOOR_FRAME;
+                        row = DOOR_FRAME_ROW;
                     }
                 }
                 for (int half = 0; half < 2; half++) {
@@ -58,8 +58,8 @@ static void check_coverage(LevelFacts &facts, std::vector<std::string> &problems
             problems.push_back(which + " is empty");
             continue;
         }
-        if (r.row >= ROW_DOOR_FIRST) {
-            const size_t n = r.row - ROW_DOOR_FIRST;
+        if (r.row >= DOOR_ROW_BASE) {
+            const size_t n = r.row - DOOR_ROW_BASE;
             if (n >= facts.doors.size()) {
                 problems.push_back(which + " shows door " + std::to_string(n) + ", which does not exist");
                 continue;
@@ -153,7 +153,7 @@ static void check_records(LevelFacts &facts, std::vector<std::string> &problems)
         if (box[0] < bounds[0] || box[1] > bounds[1] || box[2] < bounds[2] || box[3] > bounds[3]) {
             problems.push_back(which + " lies outside the box of its node");
         }
-        if (r.row >= ROW_DOOR_FRAME) {
+        if (r.row >= DOOR_FRAME_ROW) {
             continue;
         }
         for (int t = r.start / 2; t <= (r.end - 1) / 2 && t < MAP_SIDE; t++) {

@@ -276,8 +276,8 @@ static void check_switches(Compilation &c)
 struct ThingCounts {
     int starts = 0, statics = 0, actors = 0;
     int start_line = 0;
-    bool kind_present[MAP_ACTOR_KINDS] = {};
-    bool static_present[MAP_STATIC_KINDS] = {};
+    bool kind_present[ACTOR_KIND_COUNT] = {};
+    bool static_present[STATIC_KIND_COUNT] = {};
     bool exit = false, secret_exit = false;
 };
 
@@ -382,7 +382,7 @@ static uint32_t write_objects(const Compilation &c, Bytes &map)
             } else if (cell.kind == CELL_EXIT || cell.kind == CELL_SECRET_EXIT) {
                 type = cell.kind == CELL_EXIT ? OBJECT_EXIT : OBJECT_SECRET_EXIT;
             } else if (cell.kind == CELL_FLOOR && m.thing == THING_START) {
-                type = OBJECT_START_NORTH + (int)m.direction;
+                type = OBJECT_START_FIRST + (int)m.direction;
             } else if (cell.kind == CELL_FLOOR && m.thing == THING_STATIC) {
                 type = OBJECT_STATIC_FIRST + m.thing_kind;
             } else if (cell.kind == CELL_FLOOR && m.thing == THING_ACTOR) {
@@ -413,7 +413,7 @@ static Bytes write_map(const Compilation &c, const std::vector<TreeRecord> &reco
 {
     Bytes map;
     write_tiles(c, map);
-    map.resize(LEVEL_MIN_LENGTH, 0);
+    map.resize(MAP_MIN_LENGTH, 0);
     const uint32_t object_count = write_objects(c, map);
     pad_to(map, 2);
     const size_t bsp_offset = map.size();
@@ -422,10 +422,10 @@ static Bytes write_map(const Compilation &c, const std::vector<TreeRecord> &reco
             map.push_back(b);
         }
     }
-    put_le16_at(map, LEVEL_HEADER_AT, object_count);
-    put_le16_at(map, LEVEL_HEADER_AT + 2, LEVEL_MIN_LENGTH);
-    put_le16_at(map, LEVEL_HEADER_AT + 4, (uint32_t)records.size());
-    put_le16_at(map, LEVEL_HEADER_AT + 6, (uint32_t)bsp_offset);
+    put_le16_at(map, MAP_HEADER_AT, object_count);
+    put_le16_at(map, MAP_HEADER_AT + 2, MAP_MIN_LENGTH);
+    put_le16_at(map, MAP_HEADER_AT + 4, (uint32_t)records.size());
+    put_le16_at(map, MAP_HEADER_AT + 6, (uint32_t)bsp_offset);
     return map;
 }
 

@@ -29,10 +29,10 @@ long find_pushwall_record(const std::vector<TreeRecord> &records, int x, int y, 
 
 static bool valid_object_type(int type)
 {
-    return (type >= OBJECT_START_NORTH && type <= OBJECT_STATIC_FIRST + MAP_STATIC_KINDS - 1) ||
+    return (type >= OBJECT_START_FIRST && type <= OBJECT_STATIC_FIRST + STATIC_KIND_COUNT - 1) ||
            (type >= OBJECT_DOOR_FIRST && type < OBJECT_DOOR_FIRST + 8) || type == OBJECT_PUSHWALL ||
            type == OBJECT_EXIT || type == OBJECT_SECRET_EXIT ||
-           (type >= OBJECT_ACTOR_FIRST && type < OBJECT_ACTOR_FIRST + MAP_ACTOR_KINDS) ||
+           (type >= OBJECT_ACTOR_FIRST && type < OBJECT_ACTOR_FIRST + ACTOR_KIND_COUNT) ||
            (type >= OBJECT_AMBUSH_FIRST && type < OBJECT_AMBUSH_FIRST + MAP_AMBUSH_KINDS);
 }
 
@@ -57,7 +57,7 @@ static void check_objects(LevelFacts &facts, std::vector<std::string> &problems)
         if (switch_type != tile_is_wall(level.tile(o.x, o.y))) {
             problems.push_back(where + (switch_type ? " is not on a wall" : " is not on floor"));
         }
-        if (o.type <= OBJECT_START_WEST) {
+        if (o.type < OBJECT_STATIC_FIRST) {
             starts++;
         } else if (o.type < OBJECT_DOOR_FIRST) {
             statics++;
@@ -97,7 +97,7 @@ static void walk_tree(LevelFacts &facts, size_t index, std::array<int, 4> box, i
         problems.push_back("a node points at record " + std::to_string(index) + ", outside the tree");
         return;
     }
-    if (depth > TREE_MAX_DEPTH) {
+    if (depth > BSP_MAX_DEPTH) {
         problems.push_back("record " + std::to_string(index) + " lies deeper than the game walks");
         return;
     }
@@ -109,7 +109,7 @@ static void walk_tree(LevelFacts &facts, size_t index, std::array<int, 4> box, i
             }
             facts.visits[i]++;
             facts.boxes[i] = box;
-            if (bsp[i].flags & TREE_LIST_END) {
+            if (bsp[i].flags & SEG_LAST) {
                 return;
             }
         }

@@ -4,7 +4,7 @@ static constexpr StaticKindInfo blocks(uint16_t shape) { return {STATIC_BLOCKS, 
 static constexpr StaticKindInfo pickup(uint16_t shape) { return {STATIC_PICKUP, shape}; }
 static constexpr StaticKindInfo decor(uint16_t shape) { return {0, shape}; }
 
-const StaticKindInfo MAP_STATIC_INFO[MAP_STATIC_KINDS] = {
+const StaticKindInfo MAP_STATIC_INFO[STATIC_KIND_COUNT] = {
     decor(135),   blocks(136),  blocks(137),  blocks(138),  decor(139),   pickup(140),  blocks(141),  blocks(142),
     blocks(143),  blocks(144),  blocks(145),  decor(146),   decor(147),   decor(148),   blocks(149),  blocks(150),
     pickup(151),  pickup(152),  pickup(153),  pickup(154),  pickup(155),  pickup(156),  pickup(157),  pickup(158),
@@ -12,7 +12,7 @@ const StaticKindInfo MAP_STATIC_INFO[MAP_STATIC_KINDS] = {
     pickup(167),  pickup(168),  pickup(169),  pickup(170),  decor(40),
 };
 
-const ActorKindShapes ACTOR_KIND_SHAPES[MAP_ACTOR_KINDS] = {
+const ActorKindShapes ACTOR_KIND_SHAPES[ACTOR_KIND_COUNT] = {
     {{{30, 40}, {157, 157}}, 2},
     {{{94, 104}, {157, 157}}, 2},
     {{{114, 124}, {157, 158}}, 2},
@@ -33,11 +33,11 @@ const ActorKindShapes ACTOR_KIND_SHAPES[MAP_ACTOR_KINDS] = {
 };
 
 /* Unused slots are {0, 0}; picture 0 does not exist and is skipped. */
-const ShapeRange ACTOR_KIND_STATE_SHAPES[MAP_ACTOR_KINDS][3] = {
+const ShapeRange ACTOR_KIND_STATE_SHAPES[ACTOR_KIND_COUNT][3] = {
     {{30, 40}},          {{94, 104}},          {{114, 124}},         {{20, 29}},   {{83, 93}},
     {{41, 50}},          {{105, 113}},         {{125, 134}},         {{61, 71}},   {{9, 19}},
     {{72, 82}, {51, 60}}, {{51, 60}, {82, 82}}, {{83, 93}},           {{171, 171}}, {{172, 172}},
     {{173, 173}},        {{174, 174}},
 };
 
-const uint16_t ACTOR_KIND_DROP[MAP_ACTOR_KINDS] = {157, 157, 158, 0, 157, 151, 151, 151, 151, 152, 0, 0, 0, 0, 0, 0, 0};
+const uint16_t ACTOR_KIND_DROP[ACTOR_KIND_COUNT] = {157, 157, 158, 0, 157, 151, 151, 151, 151, 152, 0, 0, 0, 0, 0, 0, 0};

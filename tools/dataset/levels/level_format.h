@@ -2,8 +2,13 @@
  * ('KDAT' first_map_id + n), its map objects and its partition-tree
  * records, and the level table, together with the game's fixed tables the
  * compiler needs to place objects (static kinds, actor kinds and the
- * pictures each kind needs loaded). */
+ * pictures each kind needs loaded). Offsets, object types and record
+ * flags the game itself reads by come from the game's own headers. */
 #pragma once
+
+#include "assets/level_map.h"
+#include "assets/map_objects.h"
+#include "renderer/level_view.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -11,13 +16,7 @@
 /* ---- Level map resource ------------------------------------------------- */
 
 constexpr int MAP_SIDE = 64;
-constexpr size_t LEVEL_TILES_SIZE = 4096;
-constexpr size_t LEVEL_AREA_NUMBERS_AT = 4096;
 constexpr size_t LEVEL_AREA_CODES = 64;
-/* Four little-endian words: object_count, object_offset, bsp_count,
- * bsp_offset. */
-constexpr size_t LEVEL_HEADER_AT = 4160;
-constexpr size_t LEVEL_MIN_LENGTH = 4168;
 
 /* Tile bytes: floor is 0..63 (the area code); wall pair p is 0x81 + p.
  * Pair 29 would need texture 58, which the game never loads. */
@@ -27,22 +26,6 @@ constexpr bool tile_is_wall(uint8_t tile) { return tile >= 0x80; }
 
 /* ---- Map objects -------------------------------------------------------- */
 
-enum MapObjectType : uint8_t {
-    OBJECT_START_NORTH = 19,
-    OBJECT_START_EAST = 20,
-    OBJECT_START_SOUTH = 21,
-    OBJECT_START_WEST = 22,
-    OBJECT_STATIC_FIRST = 23,  /* + static kind 0..36 */
-    OBJECT_DOOR_FIRST = 90,    /* + door kind 0..7 */
-    OBJECT_PUSHWALL = 98,      /* four bytes: the fourth is the 1-based wall pair */
-    OBJECT_EXIT = 100,
-    OBJECT_SECRET_EXIT = 101,
-    OBJECT_ACTOR_FIRST = 108,  /* + actor kind 0..16 */
-    OBJECT_AMBUSH_FIRST = 126, /* + actor kind 0..13 */
-};
-
-constexpr int MAP_STATIC_KINDS = 37;
-constexpr int MAP_ACTOR_KINDS = 17;
 constexpr int MAP_AMBUSH_KINDS = 14;
 constexpr int MAP_MAX_STATICS = 400;
 constexpr int MAP_MAX_DOORS = 64;
@@ -68,7 +51,7 @@ struct StaticKindInfo {
     uint16_t tile_bits;
     uint16_t shape;
 };
-extern const StaticKindInfo MAP_STATIC_INFO[MAP_STATIC_KINDS];
+extern const StaticKindInfo MAP_STATIC_INFO[STATIC_KIND_COUNT];
 /* Pictures 160..164 are treasures the intermission counts. */
 constexpr bool static_is_treasure(int kind) { return kind >= 25 && kind <= 29; }
 
@@ -81,13 +64,11 @@ struct ActorKindShapes {
     ShapeRange ranges[3];
     int range_count;
 };
-extern const ActorKindShapes ACTOR_KIND_SHAPES[MAP_ACTOR_KINDS];
+extern const ActorKindShapes ACTOR_KIND_SHAPES[ACTOR_KIND_COUNT];
 /* Every picture an actor of the kind shows while standing, walking,
  * attacking, in pain or dying, and the item it drops. */
-extern const ShapeRange ACTOR_KIND_STATE_SHAPES[MAP_ACTOR_KINDS][3];
-extern const uint16_t ACTOR_KIND_DROP[MAP_ACTOR_KINDS];
-/* Kinds counted in a level's kill total (the wanderers 13..16 are not). */
-constexpr bool actor_is_enemy(int kind) { return kind <= 12; }
+extern const ShapeRange ACTOR_KIND_STATE_SHAPES[ACTOR_KIND_COUNT][3];
+extern const uint16_t ACTOR_KIND_DROP[ACTOR_KIND_COUNT];
 constexpr int ACTOR_ARMOURED_BOSS = 10;
 constexpr int ACTOR_BOSS = 11;   /* its death ends the level */
 
@@ -108,9 +89,6 @@ struct TreeRecord {
 static_assert(sizeof(TreeRecord) == 6);
 static_assert(offsetof(TreeRecord, row) == 4);
 
-constexpr uint8_t TREE_SEGMENT = 0x80;
-constexpr uint8_t TREE_LIST_END = 0x40;
-constexpr uint8_t TREE_ORIENTATION = 0x03;
 constexpr uint8_t TREE_SPLIT_Y = 0;
 constexpr uint8_t TREE_SPLIT_X = 1;
 
@@ -126,13 +104,6 @@ enum FaceOrientation : uint8_t {
 constexpr bool face_is_vertical(int o) { return (o & 1) == 0; }
 /* True when the face is seen from the side of greater coordinates. */
 constexpr bool face_seen_from_greater(int o) { return o == FACE_EAST || o == FACE_SOUTH; }
-
-/* The game refuses a tree with a path longer than this, counting the root
- * and the list at the end. */
-constexpr int TREE_MAX_DEPTH = 128;
-
-constexpr uint8_t ROW_DOOR_FRAME = 128;
-constexpr uint8_t ROW_DOOR_FIRST = 129;  /* + door number */
 
 inline uint16_t tree_greater(const TreeRecord &r) { return (uint16_t)(r.start | r.end << 8); }
 inline uint16_t tree_lesser(const TreeRecord &r) { return (uint16_t)(r.row | r.area << 8); }

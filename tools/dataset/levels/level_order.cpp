@@ -18,7 +18,7 @@ struct Scene {
 static void front_to_back(const std::vector<TreeRecord> &bsp, const Scene &scene, size_t index, int vx, int vy,
                           std::vector<size_t> &order, int depth)
 {
-    if (index >= bsp.size() || depth > TREE_MAX_DEPTH) {
+    if (index >= bsp.size() || depth > BSP_MAX_DEPTH) {
         return;
     }
     if (is_segment(bsp[index])) {
@@ -31,7 +31,7 @@ static void front_to_back(const std::vector<TreeRecord> &bsp, const Scene &scene
             if (seen && !scene.hidden[i]) {
                 order.push_back(i);
             }
-            if (r.flags & TREE_LIST_END) {
+            if (r.flags & SEG_LAST) {
                 break;
             }
         }

@@ -39,13 +39,13 @@ bool read_level_map(const Bytes &map, ReadLevel &level, std::string &error)
     level.objects.clear();
     level.bsp.clear();
     level.objects_complete = false;
-    if (map.size() < LEVEL_MIN_LENGTH) {
-        error = "shorter than " + std::to_string(LEVEL_MIN_LENGTH) + " bytes";
+    if (map.size() < MAP_MIN_LENGTH) {
+        error = "shorter than " + std::to_string(MAP_MIN_LENGTH) + " bytes";
         return false;
     }
-    std::memcpy(level.tiles, map.data(), LEVEL_TILES_SIZE);
-    std::memcpy(level.area_numbers, map.data() + LEVEL_AREA_NUMBERS_AT, LEVEL_AREA_CODES);
-    const uint8_t *header = map.data() + LEVEL_HEADER_AT;
+    std::memcpy(level.tiles, map.data(), MAP_TILE_BYTES);
+    std::memcpy(level.area_numbers, map.data() + MAP_AREA_NUMBERS_AT, LEVEL_AREA_CODES);
+    const uint8_t *header = map.data() + MAP_HEADER_AT;
     const size_t object_count = read_le16(header), object_offset = read_le16(header + 2);
     const size_t bsp_count = read_le16(header + 4), bsp_offset = read_le16(header + 6);
     if (map.size() < object_count * 3 + object_offset || map.size() < bsp_offset + 6 * bsp_count) {

@@ -17,7 +17,7 @@ struct MapObjectRecord {
 };
 
 struct ReadLevel {
-    uint8_t tiles[LEVEL_TILES_SIZE];
+    uint8_t tiles[MAP_TILE_BYTES];
     uint8_t area_numbers[LEVEL_AREA_CODES];
     std::vector<MapObjectRecord> objects;
     std::vector<TreeRecord> bsp;

@@ -19,7 +19,7 @@ static_assert(WALL_EXIT_SWITCH == 14 && WALL_SECRET_SWITCH == 25 && WALL_GREEN_S
               "the pair names above follow the media's wall pairs");
 
 /* Names of what the media's pictures show. */
-static const char *const STATIC_NAMES[MAP_STATIC_KINDS] = {
+static const char *const STATIC_NAMES[STATIC_KIND_COUNT] = {
     "puddle",      "barrel",       "table",       "floor-lamp",    "chandelier",  "stew",
     "suit-of-armour", "hanging-cage", "skeleton-cage", "potted-plant", "pillar",   "bones",
     "skeleton",    "blood-pool",   "vase",        "flag",          "gold-key",    "silver-key",
@@ -29,7 +29,7 @@ static const char *const STATIC_NAMES[MAP_STATIC_KINDS] = {
     "dead-guard",
 };
 
-static const char *const ACTOR_NAMES[MAP_ACTOR_KINDS] = {
+static const char *const ACTOR_NAMES[ACTOR_KIND_COUNT] = {
     "guard",   "officer",       "trooper", "hound",  "zealot", "warlord",   "sorcerer", "warden",    "commandant",
     "cyborg",  "armoured-lord", "lord",    "double", "wraith", "fire-wisp", "slime",    "giant-bat",
 };
@@ -37,8 +37,8 @@ static const char *const ACTOR_NAMES[MAP_ACTOR_KINDS] = {
 static const char *const DIRECTION_NAMES[4] = {"north", "east", "south", "west"};
 
 const char *wall_pair_name(int pair) { return pair >= 0 && pair < WALL_PAIR_COUNT ? WALL_PAIR_NAMES[pair] : "?"; }
-const char *static_kind_name(int kind) { return kind >= 0 && kind < MAP_STATIC_KINDS ? STATIC_NAMES[kind] : "?"; }
-const char *actor_kind_name(int kind) { return kind >= 0 && kind < MAP_ACTOR_KINDS ? ACTOR_NAMES[kind] : "?"; }
+const char *static_kind_name(int kind) { return kind >= 0 && kind < STATIC_KIND_COUNT ? STATIC_NAMES[kind] : "?"; }
+const char *actor_kind_name(int kind) { return kind >= 0 && kind < ACTOR_KIND_COUNT ? ACTOR_NAMES[kind] : "?"; }
 const char *direction_name(MapDirection direction) { return DIRECTION_NAMES[direction & 3]; }
 
 static int find_name(const char *const *names, int count, const std::string &word)
@@ -194,7 +194,7 @@ bool parse_tile_meaning(const std::string &text, TileMeaning &meaning, std::stri
     }
     if (head == "static" || head == "actor") {
         const bool is_static = head == "static";
-        const int limit = is_static ? MAP_STATIC_KINDS - 1 : MAP_ACTOR_KINDS - 1;
+        const int limit = is_static ? STATIC_KIND_COUNT - 1 : ACTOR_KIND_COUNT - 1;
         if (count < 2 || !parse_small_number(words[1], limit, number)) {
             error = head + " needs a kind number 0.." + std::to_string(limit);
             return false;
@@ -211,7 +211,7 @@ bool parse_tile_meaning(const std::string &text, TileMeaning &meaning, std::stri
         }
         return parse_actor(words, 2, number, meaning, error);
     }
-    const int static_kind = find_name(STATIC_NAMES, MAP_STATIC_KINDS, head);
+    const int static_kind = find_name(STATIC_NAMES, STATIC_KIND_COUNT, head);
     if (static_kind >= 0) {
         meaning.cell = CELL_FLOOR;
         meaning.thing = THING_STATIC;
@@ -222,7 +222,7 @@ bool parse_tile_meaning(const std::string &text, TileMeaning &meaning, std::stri
         }
         return true;
     }
-    const int actor_kind = find_name(ACTOR_NAMES, MAP_ACTOR_KINDS, head);
+    const int actor_kind = find_name(ACTOR_NAMES, ACTOR_KIND_COUNT, head);
     if (actor_kind >= 0) {
         return parse_actor(words, 1, actor_kind, meaning, error);
     }

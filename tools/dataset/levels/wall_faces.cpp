@@ -69,7 +69,7 @@ static std::vector<WallSegment> wall_tile_faces(const LevelLayout &layout)
                 WallSegment face = tile_edge_face(x, y, (MapDirection)d);
                 face.area = neighbour.code;
                 if (neighbour.kind == CELL_DOOR && frames_door(layout, neighbour, opposite((MapDirection)d))) {
-                    face.row = ROW_DOOR_FRAME;
+                    face.row = DOOR_FRAME_ROW;
                 }
                 faces.push_back(face);
             }
@@ -88,7 +88,7 @@ static std::vector<WallSegment> merge_runs(std::vector<WallSegment> faces)
         if (!merged.empty()) {
             WallSegment &last = merged.back();
             if (same_line(last, face) && last.end == face.start && last.row == face.row && last.area == face.area &&
-                face.row < ROW_DOOR_FRAME) {
+                face.row < DOOR_FRAME_ROW) {
                 last.end = face.end;
                 continue;
             }
@@ -107,7 +107,7 @@ static void add_door_faces(const LevelLayout &layout, std::vector<WallSegment> &
         face.plane = (uint8_t)(south_north ? 2 * door.y + 1 : 2 * door.x + 1);
         face.start = (uint8_t)(south_north ? 2 * door.x : 2 * door.y);
         face.end = (uint8_t)(face.start + 2);
-        face.row = (uint8_t)(ROW_DOOR_FIRST + n);
+        face.row = (uint8_t)(DOOR_ROW_BASE + n);
         face.whole = true;
         /* Each side of the door belongs to the area it is seen from. */
         face.orientation = south_north ? FACE_SOUTH : FACE_WEST;

@@ -13,7 +13,7 @@ struct WallSegment {
     uint8_t orientation;  /* FaceOrientation */
     uint8_t plane;        /* half tiles */
     uint8_t start, end;   /* half tiles along the line, start < end */
-    uint8_t row;          /* wall_rows row, ROW_DOOR_FRAME, or ROW_DOOR_FIRST + door */
+    uint8_t row;          /* wall_rows row, DOOR_FRAME_ROW, or DOOR_ROW_BASE + door */
     uint8_t area;         /* area code of the tiles it is seen from */
     bool whole;           /* doors and pushwall faces are found and moved as one record */
     int8_t sweep;         /* half tiles the plane travels while its pushwall moves; 0 fixed */

@@ -47,16 +47,8 @@ static std::vector<uint8_t> frame_pixels;
 static void use_mode(int mode)
 {
     const ScreenMode &m = SCREEN_MODES[mode];
-    FrameBuffer &frame = video.frame;
-    frame.view_width = frame.pitch = m.width;
-    frame.frame_height = m.height;
-    frame.view_height = m.view_height;
-    frame.screen_mode = (uint16_t)mode;
     frame_pixels.assign((size_t)m.width * FRAME_MAX_HEIGHT, 0);
-    frame.pixels = frame_pixels.data();
-    for (uint32_t y = 0; y < FRAME_MAX_HEIGHT; y++) {
-        frame.row_offsets[y] = y * frame.pitch;
-    }
+    frame_buffer_use_memory(frame_pixels.data(), m.width, m.width, m.height, m.view_height, (uint16_t)mode);
     if (!view_tables.scale_table) {
         view_tables_alloc();
     }

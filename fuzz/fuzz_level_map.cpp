@@ -80,18 +80,10 @@ static ResourceFile *in_memory_file(std::vector<uint8_t> &blob, std::vector<Piec
 static void prepare_view()
 {
     static uint8_t pixels[640 * FRAME_MAX_HEIGHT];
-    FrameBuffer &frame = video.frame;
-    if (frame.pixels) {
+    if (video.frame.pixels) {
         return;
     }
-    frame.pixels = pixels;
-    frame.pitch = frame.view_width = 640;
-    frame.frame_height = 400;
-    frame.view_height = 320;
-    frame.screen_mode = 2;
-    for (uint32_t y = 0; y < FRAME_MAX_HEIGHT; y++) {
-        frame.row_offsets[y] = y * frame.pitch;
-    }
+    frame_buffer_use_memory(pixels, 640, 640, 400, 320, 2);
     view_tables_alloc();
     view_setup(2);
 }

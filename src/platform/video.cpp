@@ -24,6 +24,26 @@ static SDL_RendererLogicalPresentation presentation_mode()
     }
 }
 
+static void fill_row_offsets(uint16_t pitch)
+{
+    video.frame.pitch = pitch;
+    for (uint32_t y = 0; y < FRAME_MAX_HEIGHT; y++) {
+        video.frame.row_offsets[y] = y * pitch;
+    }
+}
+
+void frame_buffer_use_memory(uint8_t *pixels, uint16_t pitch, uint16_t width, uint16_t frame_height,
+                             uint16_t view_height, uint16_t screen_mode)
+{
+    FrameBuffer &frame = video.frame;
+    frame.pixels = pixels;
+    frame.view_width = width;
+    frame.frame_height = frame_height;
+    frame.view_height = view_height;
+    frame.screen_mode = screen_mode;
+    fill_row_offsets(pitch);
+}
+
 static void create_window(int width, int height)
 {
     video.window = SDL_CreateWindow("Stahlgard Keep", width, height, SDL_WINDOW_RESIZABLE);
@@ -82,10 +102,7 @@ static void create_frame_objects(int width, int height)
         video.surface_locked = true;
     }
     frame.pixels = (uint8_t *)frame.surface->pixels;
-    frame.pitch = (uint16_t)frame.surface->pitch;
-    for (uint32_t y = 0; y < FRAME_MAX_HEIGHT; y++) {
-        frame.row_offsets[y] = y * frame.pitch;
-    }
+    fill_row_offsets((uint16_t)frame.surface->pitch);
 }
 
 void video_configure(int width, int height)

@@ -49,6 +49,10 @@ struct VideoState {
 extern VideoState video;
 
 void video_configure(int width, int height);
+/* Points the FrameBuffer at caller-owned memory of pitch x 480 bytes, with
+ * no window or palette: for drawing in tools, tests and benchmarks. */
+void frame_buffer_use_memory(uint8_t *pixels, uint16_t pitch, uint16_t width, uint16_t frame_height,
+                             uint16_t view_height, uint16_t screen_mode);
 /* Destroys the FrameBuffer, textures, renderer and window, whichever
  * exist, and forgets them. */
 void video_close();

@@ -46,17 +46,8 @@ protected:
             view_tables_alloc();
         }
         const ScreenMode &mode = SCREEN_MODES[0];
-        FrameBuffer &frame = video.frame;
-        frame.view_width = mode.width;
-        frame.frame_height = mode.height;
-        frame.view_height = mode.view_height;
-        frame.screen_mode = 0;
-        frame.pitch = mode.width;
         pixels.assign((size_t)mode.width * FRAME_MAX_HEIGHT, 0);
-        frame.pixels = pixels.data();
-        for (uint32_t y = 0; y < FRAME_MAX_HEIGHT; y++) {
-            frame.row_offsets[y] = y * frame.pitch;
-        }
+        frame_buffer_use_memory(pixels.data(), mode.width, mode.width, mode.height, mode.view_height, 0);
         if (view_tables.built_mode != VIEW_NOTHING_BUILT) {
             view_tables.built_mode = VIEW_MUST_REBUILD;
         }

@@ -55,17 +55,10 @@ void RenderTest::use_size(int width, int frame_height, int view_height)
 
 void RenderTest::configure(int width, int frame_height, int view_height, uint16_t screen_mode, int16_t table_mode)
 {
-    FrameBuffer &frame = video.frame;
-    frame.view_width = (uint16_t)width;
-    frame.frame_height = (uint16_t)frame_height;
-    frame.view_height = (uint16_t)view_height;
-    frame.screen_mode = screen_mode;
-    frame.pitch = (uint16_t)(width + TEST_PITCH_PADDING);
-    pixels.assign((size_t)frame.pitch * FRAME_MAX_HEIGHT, 0xEE);
-    frame.pixels = pixels.data();
-    for (uint32_t y = 0; y < FRAME_MAX_HEIGHT; y++) {
-        frame.row_offsets[y] = y * frame.pitch;
-    }
+    const uint16_t pitch = (uint16_t)(width + TEST_PITCH_PADDING);
+    pixels.assign((size_t)pitch * FRAME_MAX_HEIGHT, 0xEE);
+    frame_buffer_use_memory(pixels.data(), pitch, (uint16_t)width, (uint16_t)frame_height, (uint16_t)view_height,
+                            screen_mode);
     if (view_tables.built_mode != VIEW_NOTHING_BUILT) {
         view_tables.built_mode = VIEW_MUST_REBUILD;
     }

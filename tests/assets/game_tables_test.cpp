@@ -4,7 +4,7 @@
 
 namespace {
 
-const uint32_t KDAT = type_code("KDAT");
+const uint32_t KDAT = fourcc("KDAT");
 
 class GameTablesTest : public LevelFixture {
 protected:

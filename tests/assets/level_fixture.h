@@ -38,7 +38,7 @@ protected:
     {
         std::vector<ForkResource> list = level_test_resources((uint16_t)maps.size(), texture_entries);
         for (size_t n = 0; n < maps.size(); n++) {
-            list.push_back({type_code("KDAT"), (uint16_t)(TEST_FIRST_MAP_ID + n), maps[n]});
+            list.push_back({fourcc("KDAT"), (uint16_t)(TEST_FIRST_MAP_ID + n), maps[n]});
         }
         for (const ForkResource &r : extra) {
             std::erase_if(list, [&](const ForkResource &old) { return old.type == r.type && old.id == r.id; });

@@ -82,7 +82,7 @@ TEST_F(LevelMapTest, RemapAppliesOnlyToMarkedTextures)
 TEST_F(LevelMapTest, ShortRemapTableIsNotUsed)
 {
     LevelMapPlan plan;
-    ASSERT_TRUE(load(plan, 65, {{type_code("KDAT"), 136, Bytes(255, 7)}}));
+    ASSERT_TRUE(load(plan, 65, {{fourcc("KDAT"), 136, Bytes(255, 7)}}));
     EXPECT_EQ(level_view.wall_textures[61][0], 62);
 }
 
@@ -474,7 +474,7 @@ TEST_F(LevelMapTest, MissingWallTextureFailsTheLevel)
 {
     LevelMapPlan plan;
     map_tile(plan, 1, 1) = wall_tile(3);
-    EXPECT_FALSE(load(plan, 65, {{type_code("KDAT"), 137, encode_word_list({0, 1000, 1001, 1002, 1003, 1004, 1005, 0})}}));
+    EXPECT_FALSE(load(plan, 65, {{fourcc("KDAT"), 137, encode_word_list({0, 1000, 1001, 1002, 1003, 1004, 1005, 0})}}));
 }
 
 TEST_F(LevelMapTest, MapIdNamingAGameTableFails)
@@ -486,7 +486,7 @@ TEST_F(LevelMapTest, MapIdNamingAGameTableFails)
     for (int t = 0; t < 2100; t++) {
         put_be16(list, 1000 + t % 64);
     }
-    open_scenario({}, 65, {{type_code("KDAT"), 146, table}, {type_code("KDAT"), 137, list}});
+    open_scenario({}, 65, {{fourcc("KDAT"), 146, table}, {fourcc("KDAT"), 137, list}});
     ASSERT_NE(game_tables.level_table, nullptr);
     EXPECT_FALSE(load_level_map(0));
     EXPECT_EQ(game_tables.wall_texture_list[1], 1000);

@@ -8,7 +8,7 @@ namespace {
 
 using MiniaturesTest = LevelFixture;
 
-const uint32_t KDAT = type_code("KDAT");
+const uint32_t KDAT = fourcc("KDAT");
 
 /* Texel (column c, row r), stored column by column. */
 uint8_t gradient(int c, int r) { return (uint8_t)(c * 3 + r); }

@@ -266,7 +266,7 @@ TEST_F(PictureLoad, ReadsOnlyWholeAcceptedPictures)
     const IndexedImage image = test_image(24, 6);
     const Bytes good = encode_pict(image, grey_ramp());
     const Bytes short_one(good.begin(), good.begin() + 2173);
-    open_main({{type_code("PICT"), 128, good}, {type_code("PICT"), 129, short_one}, {type_code("KDAT"), 130, good}});
+    open_main({{fourcc("PICT"), 128, good}, {fourcc("PICT"), 129, short_one}, {fourcc("KDAT"), 130, good}});
 
     const Surface s(picture_load(resources.main_file, 128));
     ASSERT_NE(s, nullptr);
@@ -285,7 +285,7 @@ TEST_F(PictureSetLoad, EachPictureMustFitTheBlock)
     /* The third picture claims one more row than the block holds. */
     const uint32_t third = read_be32(block.data() + 8);
     block[third + 3] = 2;
-    open_main({{type_code("KDAT"), 141, encode_packed_game_data(block)}});
+    open_main({{fourcc("KDAT"), 141, encode_packed_game_data(block)}});
 
     PictureSet set;
     ASSERT_TRUE(picture_set_load(&set));
@@ -304,7 +304,7 @@ TEST_F(PictureSetLoad, OffsetsOutsideTheBlockAreAbsent)
     block[0] = 0xFF;                              /* far outside */
     block[7] = (uint8_t)(block.size() - 3);       /* header would pass the end */
     block[11] = (uint8_t)block.size();            /* exactly at the end */
-    open_main({{type_code("KDAT"), 141, encode_packed_game_data(block)}});
+    open_main({{fourcc("KDAT"), 141, encode_packed_game_data(block)}});
     PictureSet set;
     ASSERT_TRUE(picture_set_load(&set));
     EXPECT_EQ(set.pictures[0], nullptr);
@@ -315,14 +315,14 @@ TEST_F(PictureSetLoad, OffsetsOutsideTheBlockAreAbsent)
 
 TEST_F(PictureSetLoad, ShortOrMissingBlockIsDiscarded)
 {
-    open_main({{type_code("KDAT"), 141, encode_packed_game_data(Bytes(11, 0))}});
+    open_main({{fourcc("KDAT"), 141, encode_packed_game_data(Bytes(11, 0))}});
     PictureSet set;
     EXPECT_FALSE(picture_set_load(&set));
     EXPECT_EQ(set.block, nullptr);
     resource_file_close(resources.main_file);
     resources.main_file = nullptr;
 
-    open_main({{type_code("KDAT"), 140, encode_packed_game_data(Bytes(12, 0))}});
+    open_main({{fourcc("KDAT"), 140, encode_packed_game_data(Bytes(12, 0))}});
     EXPECT_FALSE(picture_set_load(&set));
 }
 

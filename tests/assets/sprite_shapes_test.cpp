@@ -79,7 +79,7 @@ using LevelShapesTest = LevelFixture;
 
 TEST_F(LevelShapesTest, InvalidAndMissingShapesLeaveEmptySlots)
 {
-    const uint32_t KDAT = type_code("KDAT");
+    const uint32_t KDAT = fourcc("KDAT");
     Bytes size_one{1, 0, 0xFF, 0};
     const std::vector<ForkResource> extra = {
         {KDAT, TEST_SHAPE_BASE_ID + 2, encode_sprite_shape(words({1, 4, 0, 8, 15, 0xFFFF, 0, 0}))},
@@ -107,7 +107,7 @@ TEST_F(LevelShapesTest, MissingShapeResourceIsSkipped)
 {
     std::vector<ForkResource> list = level_test_resources(1);
     std::erase_if(list, [](const ForkResource &r) { return r.id == TEST_SHAPE_BASE_ID + 6; });
-    list.push_back({type_code("KDAT"), TEST_FIRST_MAP_ID, encode_level_map(LevelMapPlan{})});
+    list.push_back({fourcc("KDAT"), TEST_FIRST_MAP_ID, encode_level_map(LevelMapPlan{})});
     resources.main_file = resource_file_open(folder.write("no-six", compose_resource_fork(list)).c_str(), nullptr);
     load_game_tables();
     ASSERT_TRUE(load_level_map(0));

@@ -13,7 +13,7 @@
 #include <filesystem>
 
 static const std::string MAPS_ROOT = std::string(STAHL_SOURCE_DIR) + "/tools/dataset/maps";
-static const uint32_t KDAT = type_code("KDAT");
+static const uint32_t KDAT = fourcc("KDAT");
 
 static std::string make_dataset_program()
 {
@@ -127,7 +127,7 @@ TEST(Dataset, ScenarioFilesHoldTheirTablesMapsAndMedia)
         for (uint16_t shape = 1; shape <= MEDIA_SHAPE_COUNT; shape++) {
             EXPECT_TRUE(f.has(KDAT, (uint16_t)(MEDIA_SHAPE_ID_BASE + shape))) << shape;
         }
-        EXPECT_TRUE(f.has(type_code("PICT"), 1));
+        EXPECT_TRUE(f.has(fourcc("PICT"), 1));
     }
 }
 
@@ -135,8 +135,8 @@ TEST(Dataset, MainFileGivesMenusTheirSoundsAndTheTitleItsSong)
 {
     TempFolder folder;
     const DatasetFile main = main_dataset_file();
-    EXPECT_EQ(main.info.type, type_code("APPL"));
-    EXPECT_EQ(main.info.creator, type_code("STHL"));
+    EXPECT_EQ(main.info.type, fourcc("APPL"));
+    EXPECT_EQ(main.info.creator, fourcc("STHL"));
     const std::string path = write_dataset_file(folder.path, main, CONTAINER_MACBINARY);
     EXPECT_EQ(std::filesystem::path(path).filename(), "StahlKeep.bin");
     OpenFile f(path);

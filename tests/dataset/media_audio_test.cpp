@@ -25,7 +25,7 @@ uint32_t be32(const uint8_t *p) { return (uint32_t)p[0] << 24 | (uint32_t)p[1] <
 Bytes sound_image_of(ResourceFile *file, uint16_t id, bool *compressed)
 {
     uint32_t length = 0;
-    if (uint8_t *packed = resource_read_copy(file, type_code("csnd"), id, &length)) {
+    if (uint8_t *packed = resource_read_copy(file, fourcc("csnd"), id, &length)) {
         uint32_t size = 0;
         uint8_t *image = unpack_sound(packed, length, &size);
         SDL_free(packed);
@@ -34,7 +34,7 @@ Bytes sound_image_of(ResourceFile *file, uint16_t id, bool *compressed)
         SDL_free(image);
         return out;
     }
-    if (uint8_t *raw = resource_read_copy(file, type_code("snd "), id, &length)) {
+    if (uint8_t *raw = resource_read_copy(file, fourcc("snd "), id, &length)) {
         Bytes out(raw, raw + length);
         SDL_free(raw);
         *compressed = false;
@@ -71,7 +71,7 @@ TEST_F(MediaTest, InstrumentsAreWholeAndTheirSamplesLoad)
 {
     const ResourceType *insts = nullptr;
     for (uint16_t t = 0; t < resources.main_file->type_count; t++) {
-        if (resources.main_file->types[t].code == type_code("INST")) {
+        if (resources.main_file->types[t].code == fourcc("INST")) {
             insts = &resources.main_file->types[t];
         }
     }
@@ -117,7 +117,7 @@ TEST(MediaSongs, SongListNamesEverySong)
     EXPECT_EQ(list[1], media_intermission_song());
     const MediaFiles &files = media_files();
     for (uint16_t id : list) {
-        EXPECT_NE(find_media(files.main, type_code("Midi"), id), nullptr) << id;
+        EXPECT_NE(find_media(files.main, fourcc("Midi"), id), nullptr) << id;
     }
 }
 

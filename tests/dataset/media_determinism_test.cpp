@@ -27,7 +27,7 @@ TEST(MediaDeterminism, ScenariosDifferOnlyInTheirPreview)
     const std::vector<ForkResource> b = media_scenario_resources({"Second", 1});
     ASSERT_EQ(a.size(), b.size());
     for (size_t i = 0; i < a.size(); i++) {
-        if (a[i].type == type_code("PICT")) {
+        if (a[i].type == fourcc("PICT")) {
             EXPECT_FALSE(a[i].bytes == b[i].bytes);
         } else {
             EXPECT_TRUE(a[i].bytes == b[i].bytes) << a[i].id;

@@ -37,7 +37,7 @@ TEST(MediaPictConvert, EveryPictDecodesToThePixelsMeant)
     TempFolder folder;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);
-        const ForkResource *pict = find_media(*c.list, type_code("PICT"), c.id);
+        const ForkResource *pict = find_media(*c.list, fourcc("PICT"), c.id);
         ASSERT_NE(pict, nullptr);
         const Bytes rgb = pict_to_rgb(folder, pict->bytes);
         ASSERT_EQ(rgb.size(), (size_t)c.picture.width * c.picture.height * 3);

@@ -103,7 +103,7 @@ TEST_P(MediaPictTest, DecodesFromItsOwnFileOnly)
     EXPECT_EQ(surface->w, c.width);
     EXPECT_EQ(surface->h, c.height);
     SDL_DestroySurface(surface);
-    EXPECT_EQ(resource_find(other, type_code("PICT"), c.id), nullptr);
+    EXPECT_EQ(resource_find(other, fourcc("PICT"), c.id), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Picker, MediaPictTest,

@@ -30,7 +30,7 @@ TEST_F(MediaTest, WallListResolvesToTexturesOfTheScenario)
         remapped += (entry & 0x8000) != 0;
         ResourceEntry *resource = game_data_load(id);
         ASSERT_NE(resource, nullptr);
-        ASSERT_EQ(resource_find(resources.scenario_file, type_code("KDAT"), id), resource);
+        ASSERT_EQ(resource_find(resources.scenario_file, fourcc("KDAT"), id), resource);
         uint8_t *texels = unpack_wall_texture(resource->data, resource->length);
         game_data_release(id);
         ASSERT_NE(texels, nullptr);

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr uint32_t KDAT = type_code("KDAT");
+constexpr uint32_t KDAT = fourcc("KDAT");
 
 /* A fork holding one game-data resource whose id tells the files apart. */
 Bytes fork_marked(uint16_t id)

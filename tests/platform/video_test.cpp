@@ -103,7 +103,7 @@ TEST_F(Video, PaletteKeepsEntryZeroWhiteAndBlueAboveZero)
 
 TEST_F(Video, ShortPaletteResourceIsIgnored)
 {
-    open_resources({}, {{type_code("KDAT"), 150, Bytes(767, 9)}});
+    open_resources({}, {{fourcc("KDAT"), 150, Bytes(767, 9)}});
     set_screen_mode(0);
     const std::vector<uint8_t> before(video.current_colors, video.current_colors + 768);
     set_palette(150);

@@ -18,8 +18,8 @@ protected:
         /* A play palette unlike the game palette, so fading to it takes
          * its 16 ticks. */
         std::vector<ForkResource> list = startup_resources();
-        std::erase_if(list, [](const ForkResource &r) { return r.type == type_code("KDAT") && r.id == PLAY_PALETTE_ID; });
-        list.push_back({type_code("KDAT"), PLAY_PALETTE_ID, Bytes(768, 7)});
+        std::erase_if(list, [](const ForkResource &r) { return r.type == fourcc("KDAT") && r.id == PLAY_PALETTE_ID; });
+        list.push_back({fourcc("KDAT"), PLAY_PALETTE_ID, Bytes(768, 7)});
         resources.main_file = resource_file_open(folder.write("main", compose_resource_fork(list)).c_str(), nullptr);
         ASSERT_NE(resources.main_file, nullptr);
         if (!view_tables.scale_table) {

@@ -11,7 +11,7 @@
 #include "dataset/audio/sound_image.h"
 #include "writer/encoders.h"
 
-static const uint32_t KDAT = type_code("KDAT");
+static const uint32_t KDAT = fourcc("KDAT");
 static const uint16_t WALL_NEVER_MIRRORED = 0x4000;
 static const uint16_t WALL_REMAPPED = 0x8000;
 
@@ -114,9 +114,9 @@ std::vector<uint16_t> media_song_list(size_t level_count)
 static ForkResource sound_resource(uint16_t id, const Bytes &image, bool compressed)
 {
     if (compressed) {
-        return {type_code("csnd"), id, encode_sound(image)};
+        return {fourcc("csnd"), id, encode_sound(image)};
     }
-    return {type_code("snd "), id, image};
+    return {fourcc("snd "), id, image};
 }
 
 /* ---- Main file and scenario -------------------------------------------- */
@@ -164,8 +164,8 @@ std::vector<ForkResource> media_main_resources()
     out.push_back({KDAT, 199, packed_picture(pause_plaque())});
 
     const std::vector<Rgb16> colors = pict_colors();
-    out.push_back({type_code("PICT"), 128, encode_pict(to_image(difficulty_picture()), colors)});
-    out.push_back({type_code("PICT"), 129, encode_pict(to_image(scenario_list_picture()), colors)});
+    out.push_back({fourcc("PICT"), 128, encode_pict(to_image(difficulty_picture()), colors)});
+    out.push_back({fourcc("PICT"), 129, encode_pict(to_image(scenario_list_picture()), colors)});
 
     for (uint16_t id : effect_ids()) {
         const Bytes image = sound_image(pcm_to_u8(effect_wave(id)), SOUND_RATE);
@@ -173,10 +173,10 @@ std::vector<ForkResource> media_main_resources()
     }
     for (const Instrument &inst : instruments()) {
         out.push_back(sound_resource(inst.sample_id, inst.sample_image, inst.inst_id % 2 == 0));
-        out.push_back({type_code("INST"), inst.inst_id, inst.inst});
+        out.push_back({fourcc("INST"), inst.inst_id, inst.inst});
     }
     for (const SongResource &song : songs()) {
-        out.push_back({type_code("Midi"), song.id, write_midi(song.song)});
+        out.push_back({fourcc("Midi"), song.id, write_midi(song.song)});
     }
     return out;
 }
@@ -187,6 +187,6 @@ std::vector<ForkResource> media_scenario_resources(const MediaScenario &scenario
     for (int s = 1; s <= MEDIA_SHAPE_COUNT; s++) {
         out.push_back({KDAT, (uint16_t)(MEDIA_SHAPE_ID_BASE + s), encode_sprite_shape(encode_shape(sprite_shape(s)))});
     }
-    out.push_back({type_code("PICT"), 1, encode_pict(to_image(scenario_preview(scenario.title, scenario.variant)), pict_colors())});
+    out.push_back({fourcc("PICT"), 1, encode_pict(to_image(scenario_preview(scenario.title, scenario.variant)), pict_colors())});
     return out;
 }

@@ -9,18 +9,12 @@
  * order given, so callers can hand the reader unsorted maps. */
 #pragma once
 
+#include "resources/byte_order.h"
 #include "writer/byte_writer.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
-
-/* A four-character code as the big-endian number stored in the file. */
-constexpr uint32_t type_code(const char (&s)[5])
-{
-    return ((uint32_t)(uint8_t)s[0] << 24) | ((uint32_t)(uint8_t)s[1] << 16) |
-           ((uint32_t)(uint8_t)s[2] << 8) | (uint32_t)(uint8_t)s[3];
-}
 
 struct ForkResource {
     uint32_t type;
@@ -45,8 +39,8 @@ size_t fork_reference_item(const Bytes &fork, size_t n);
 /* What the containers record besides the resource fork. */
 struct MacFileInfo {
     std::string name = "Untitled";  /* the Macintosh name; MacBinary keeps 63 bytes at most */
-    uint32_t type = type_code("APPL");
-    uint32_t creator = type_code("STHL");
+    uint32_t type = fourcc("APPL");
+    uint32_t creator = fourcc("STHL");
     Bytes data_fork;
 };
 

@@ -108,7 +108,7 @@ Bytes plain_sprite_shape(uint16_t width, uint16_t top, uint16_t bottom, uint8_t 
 
 std::vector<ForkResource> level_test_resources(uint16_t level_count, uint16_t texture_entries)
 {
-    const uint32_t KDAT = type_code("KDAT");
+    const uint32_t KDAT = fourcc("KDAT");
     std::vector<ForkResource> resources;
     std::vector<LevelTableRow> levels;
     for (uint16_t n = 0; n < level_count; n++) {

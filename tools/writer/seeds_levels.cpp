@@ -79,7 +79,7 @@ static fs::path dataset_folder()
 /* The game's reader finds the resource; its bytes are read here. */
 static Bytes read_game_data(const fs::path &path, ResourceFile *file, uint16_t id)
 {
-    const ResourceEntry *entry = resource_find(file, type_code("KDAT"), id);
+    const ResourceEntry *entry = resource_find(file, fourcc("KDAT"), id);
     if (!entry) {
         return {};
     }

@@ -6,11 +6,11 @@
 static std::vector<ForkResource> sample_resources()
 {
     return {
-        {type_code("KDAT"), 129, Bytes{0, 0, 0, 8, 0xFF, 'S', 'T', 'A', 'H', 'L', 'G', 'R', 'D'}},
-        {type_code("PICT"), 1, Bytes(40, 0x11)},
-        {type_code("KDAT"), 128, Bytes{1, 2, 3}},
-        {type_code("snd "), 0x8000, Bytes{}},
-        {type_code("KDAT"), 0x7FFF, Bytes(9, 0xEE)},
+        {fourcc("KDAT"), 129, Bytes{0, 0, 0, 8, 0xFF, 'S', 'T', 'A', 'H', 'L', 'G', 'R', 'D'}},
+        {fourcc("PICT"), 1, Bytes(40, 0x11)},
+        {fourcc("KDAT"), 128, Bytes{1, 2, 3}},
+        {fourcc("snd "), 0x8000, Bytes{}},
+        {fourcc("KDAT"), 0x7FFF, Bytes(9, 0xEE)},
     };
 }
 
@@ -24,7 +24,7 @@ void write_resource_file_seeds(const std::string &folder)
     for (ContainerForm form : CONTAINER_FORMS) {
         write_file((dir / (std::string("valid-") + container_form_name(form))).string(), wrap_container(form, fork, info));
     }
-    write_file((dir / "single-resource").string(), compose_resource_fork({{type_code("Midi"), 1, Bytes{'M', 'T'}}}));
+    write_file((dir / "single-resource").string(), compose_resource_fork({{fourcc("Midi"), 1, Bytes{'M', 'T'}}}));
 
     Bytes truncated = fork;
     truncated.resize(fork.size() / 2);

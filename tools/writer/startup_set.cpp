@@ -1,6 +1,6 @@
 #include "writer/startup_set.h"
 
-static const uint32_t KDAT = type_code("KDAT");
+static const uint32_t KDAT = fourcc("KDAT");
 
 std::vector<Rgb8> startup_palette()
 {

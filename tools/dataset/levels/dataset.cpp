@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 
-static const uint32_t KDAT = type_code("KDAT");
+static const uint32_t KDAT = fourcc("KDAT");
 
 std::vector<std::string> scenario_folders(const std::string &maps_root)
 {
@@ -67,7 +67,7 @@ bool build_scenario_file(const std::string &folder, uint32_t preview_variant, Da
     file.base = std::string(LEVELS_FOLDER) + "/" + title;
     file.fork = compose_resource_fork(scenario_resources(levels, entries, media));
     file.info.name = title;
-    file.info.type = type_code("SCEN");
+    file.info.type = fourcc("SCEN");
     return true;
 }
 

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-static const uint32_t KDAT = type_code("KDAT");
+static const uint32_t KDAT = fourcc("KDAT");
 /* Far more than any map; a larger file is not one. */
 constexpr std::uintmax_t MAP_FILE_LIMIT = 1 << 20;
 

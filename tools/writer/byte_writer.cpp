@@ -44,6 +44,12 @@ void patch_be16(Bytes &out, size_t at, uint32_t value)
     out[at + 1] = (uint8_t)value;
 }
 
+void patch_le16(Bytes &out, size_t at, uint32_t value)
+{
+    out[at] = (uint8_t)value;
+    out[at + 1] = (uint8_t)(value >> 8);
+}
+
 void patch_be32(Bytes &out, size_t at, uint32_t value)
 {
     patch_be16(out, at, value >> 16);

@@ -19,6 +19,7 @@ void put_bytes(Bytes &out, const Bytes &bytes);
 void put_text(Bytes &out, const std::string &text);
 
 void patch_be16(Bytes &out, size_t at, uint32_t value);
+void patch_le16(Bytes &out, size_t at, uint32_t value);
 void patch_be32(Bytes &out, size_t at, uint32_t value);
 
 /* Pads with zero bytes to a multiple of `unit`. */

@@ -403,12 +403,6 @@ static uint32_t write_objects(const Compilation &c, Bytes &map)
     return count;
 }
 
-static void put_le16_at(Bytes &bytes, size_t at, uint32_t value)
-{
-    bytes[at] = (uint8_t)value;
-    bytes[at + 1] = (uint8_t)(value >> 8);
-}
-
 static Bytes write_map(const Compilation &c, const std::vector<TreeRecord> &records)
 {
     Bytes map;
@@ -422,10 +416,10 @@ static Bytes write_map(const Compilation &c, const std::vector<TreeRecord> &reco
             map.push_back(b);
         }
     }
-    put_le16_at(map, MAP_HEADER_AT, object_count);
-    put_le16_at(map, MAP_HEADER_AT + 2, MAP_MIN_LENGTH);
-    put_le16_at(map, MAP_HEADER_AT + 4, (uint32_t)records.size());
-    put_le16_at(map, MAP_HEADER_AT + 6, (uint32_t)bsp_offset);
+    patch_le16(map, MAP_HEADER_AT, object_count);
+    patch_le16(map, MAP_HEADER_AT + 2, MAP_MIN_LENGTH);
+    patch_le16(map, MAP_HEADER_AT + 4, (uint32_t)records.size());
+    patch_le16(map, MAP_HEADER_AT + 6, (uint32_t)bsp_offset);
     return map;
 }
 

@@ -7,12 +7,7 @@
 
 #include <SDL3/SDL.h>
 
-struct StaticKind {
-    uint16_t tile_bits;  /* TILE_SOLID blocks, TILE_ITEMS can be picked up */
-    uint16_t shape;
-};
-
-static const StaticKind STATIC_KINDS[STATIC_KIND_COUNT] = {
+const StaticKind STATIC_KINDS[STATIC_KIND_COUNT] = {
     {0, 135},
     {TILE_SOLID, 136}, {TILE_SOLID, 137}, {TILE_SOLID, 138},
     {0, 139},
@@ -230,6 +225,17 @@ static void mark_range(uint8_t first, uint8_t last)
     for (int s = first; first && s <= last; s++) {
         level_map.needed[s] = 1;
     }
+}
+
+bool actor_kind_shows_shape(int kind, int shape)
+{
+    const KindShapes &shapes = KIND_SHAPES[kind];
+    for (const auto &range : shapes.ranges) {
+        if (range[0] != 0 && shape >= range[0] && shape <= range[1]) {
+            return true;
+        }
+    }
+    return shape != 0 && (shape == shapes.singles[0] || shape == shapes.singles[1]);
 }
 
 void mark_actor_shapes()

@@ -16,6 +16,16 @@ constexpr uint8_t OBJECT_AMBUSH_FIRST = 126; /* + actor kind 0..13 */
 
 constexpr int STATIC_KIND_COUNT = 37;
 
+/* What a static object adds to its tile, and the shape it shows. */
+struct StaticKind {
+    uint16_t tile_bits;  /* TILE_SOLID blocks, TILE_ITEMS can be picked up */
+    uint16_t shape;
+};
+extern const StaticKind STATIC_KINDS[STATIC_KIND_COUNT];
+
+/* Whether a level holding an actor of `kind` (0..16) loads `shape`. */
+bool actor_kind_shows_shape(int kind, int shape);
+
 /* Walks `count` records from `offset` of the map (already checked to lie
  * inside `length` at three bytes each) and places them, marking the shapes
  * of static objects and the actor kinds placed. */

@@ -2,6 +2,7 @@
 #include "dataset/levels/level_check.h"
 #include "dataset/levels/level_reader.h"
 #include "dataset/media.h"
+#include "world/world.h"
 
 #include <gtest/gtest.h>
 
@@ -111,7 +112,7 @@ static Reach explore(const ReadLevel &level)
                 }
                 const int t = thing[(size_t)next];
                 const bool blocked = t >= OBJECT_STATIC_FIRST && t < OBJECT_DOOR_FIRST &&
-                                     (MAP_STATIC_INFO[t - OBJECT_STATIC_FIRST].tile_bits & STATIC_BLOCKS);
+                                     (STATIC_KINDS[t - OBJECT_STATIC_FIRST].tile_bits & TILE_SOLID);
                 const int l = lock[(size_t)next];
                 const bool locked = (l == MAP_LOCK_GOLD && !reach.gold) || (l == MAP_LOCK_SILVER && !reach.silver);
                 if (!blocked && !locked) {
@@ -157,7 +158,7 @@ TEST(ShippedMaps, EveryLevelCanBeFinishedAndEveryPickupReached)
                     EXPECT_TRUE(next_to_reached(reach, o.x, o.y)) << s.levels[n].file << ": secret exit out of reach";
                 }
                 const bool pickup = o.type >= OBJECT_STATIC_FIRST && o.type < OBJECT_DOOR_FIRST &&
-                                    (MAP_STATIC_INFO[o.type - OBJECT_STATIC_FIRST].tile_bits & STATIC_PICKUP);
+                                    (STATIC_KINDS[o.type - OBJECT_STATIC_FIRST].tile_bits & TILE_ITEMS);
                 if (pickup) {
                     EXPECT_TRUE(on_reach) << s.levels[n].file << ": pickup at " << (int)o.x << "," << (int)o.y
                                           << " out of reach";
@@ -257,7 +258,7 @@ TEST(ShippedMaps, ActorsFindTheirPicturesLoaded)
             std::set<int> kinds;
             for (const MapObjectRecord &o : s.read[n].objects) {
                 if (o.type >= OBJECT_STATIC_FIRST && o.type < OBJECT_STATIC_FIRST + STATIC_KIND_COUNT) {
-                    needed[MAP_STATIC_INFO[o.type - OBJECT_STATIC_FIRST].shape] = true;
+                    needed[STATIC_KINDS[o.type - OBJECT_STATIC_FIRST].shape] = true;
                 } else if (o.type >= OBJECT_ACTOR_FIRST && o.type < OBJECT_ACTOR_FIRST + ACTOR_KIND_COUNT) {
                     kinds.insert(o.type - OBJECT_ACTOR_FIRST);
                 } else if (o.type >= OBJECT_AMBUSH_FIRST && o.type < OBJECT_AMBUSH_FIRST + MAP_AMBUSH_KINDS) {
@@ -265,11 +266,8 @@ TEST(ShippedMaps, ActorsFindTheirPicturesLoaded)
                 }
             }
             for (int kind : kinds) {
-                const ActorKindShapes &marked = ACTOR_KIND_SHAPES[kind];
-                for (int r = 0; r < marked.range_count; r++) {
-                    for (int shape = marked.ranges[r].first; shape <= marked.ranges[r].last; shape++) {
-                        needed[(size_t)shape] = true;
-                    }
+                for (int shape = 1; shape < (int)needed.size(); shape++) {
+                    needed[(size_t)shape] = needed[(size_t)shape] || actor_kind_shows_shape(kind, shape);
                 }
             }
             for (int kind : kinds) {

@@ -330,11 +330,6 @@ static void check_pictures_and_keys(Compilation &c, const ThingCounts &counts)
                             "a double shows a zealot's pictures, which the game loads only when a zealot is on the "
                             "level too");
     }
-    if (counts.kind_present[9] && !counts.static_present[17]) {
-        c.diagnostics.warning(file, line,
-                              "a cyborg drops a silver key whose picture the game loads only when a silver key "
-                              "lies on the level too");
-    }
     bool gold_source = counts.static_present[16], silver_source = counts.static_present[17] || counts.kind_present[9];
     for (int kind = 5; kind <= 8; kind++) {
         gold_source = gold_source || counts.kind_present[kind];

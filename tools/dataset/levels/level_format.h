@@ -44,27 +44,13 @@ enum MapDoorLock : uint8_t {
 };
 constexpr uint8_t door_kind(MapDoorLock lock, bool south_north) { return (uint8_t)(lock * 2 + (south_north ? 1 : 0)); }
 
-/* Tile bits the loader adds for a static kind, and the picture it shows. */
-constexpr uint16_t STATIC_BLOCKS = 0x0080;
-constexpr uint16_t STATIC_PICKUP = 0x1000;
-struct StaticKindInfo {
-    uint16_t tile_bits;
-    uint16_t shape;
-};
-extern const StaticKindInfo MAP_STATIC_INFO[STATIC_KIND_COUNT];
 /* Pictures 160..164 are treasures the intermission counts. */
 constexpr bool static_is_treasure(int kind) { return kind >= 25 && kind <= 29; }
 
-/* The pictures the loader marks for an actor kind (inclusive ranges), and
- * the picture each kind leaves behind when killed (0: none). */
+/* An inclusive range of pictures. */
 struct ShapeRange {
     uint16_t first, last;
 };
-struct ActorKindShapes {
-    ShapeRange ranges[3];
-    int range_count;
-};
-extern const ActorKindShapes ACTOR_KIND_SHAPES[ACTOR_KIND_COUNT];
 /* Every picture an actor of the kind shows while standing, walking,
  * attacking, in pain or dying, and the item it drops. */
 extern const ShapeRange ACTOR_KIND_STATE_SHAPES[ACTOR_KIND_COUNT][3];

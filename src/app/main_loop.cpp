@@ -1,5 +1,7 @@
 #include "app/app.h"
 #include "app/command_line.h"
+#include "assets/game_tables.h"
+#include "audio/music.h"
 #include "platform/video.h"
 #include "world/game_state.h"
 
@@ -37,6 +39,12 @@ static int32_t wait_for_title_press()
     }
 }
 
+/* The first song of the list, or 0 (silence) when the list is empty. */
+static void request_title_song()
+{
+    music_request(game_tables.song_count > 0 ? game_tables.song_list[0] : 0);
+}
+
 static int32_t title_screen()
 {
     game_state.outcome = OUTCOME_NONE;
@@ -48,13 +56,14 @@ static int32_t title_screen()
         raw_picture_blit(picture, 0, 0);
         present_frame();
     }
-    /* The title song is requested here once music exists. */
+    request_title_song();
     fade_to_palette(TITLE_PALETTE);
 
     /* Escape, the right mouse button and the guide and misc pads open the
      * in-game menu once it exists; every other press starts a new game. */
     wait_for_title_press();
     SDL_free(picture);
+    request_title_song();
     clear_frame();
     present_frame();
     set_palette(GAME_PALETTE);

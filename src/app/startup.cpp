@@ -1,6 +1,10 @@
 #include "app/app.h"
 #include "app/command_line.h"
 #include "assets/game_tables.h"
+#include "audio/audio.h"
+#include "audio/music.h"
+#include "audio/sound_table.h"
+#include "audio/synth.h"
 #include "persist/config.h"
 #include "persist/locations.h"
 #include "persist/savegame_paths.h"
@@ -13,6 +17,8 @@
 #include <cstdlib>
 
 AppState app;
+
+static_assert((int)AUDIO_SWITCH_EFFECTS == (int)SOUND_EFFECTS && (int)AUDIO_SWITCH_MUSIC == (int)SOUND_MUSIC);
 
 void app_startup()
 {
@@ -29,8 +35,9 @@ void app_startup()
     }
 
     locate_main_resource_file();
-    /* The synthesizer's instruments and the audio device are set up here
-     * once those subsystems exist. */
+    load_instruments();
+    audio_bind_switches(&settings.sound_flags);
+    audio_open();
     view_tables_alloc();
 
     if (savegame_paths.requested_scenario_path) {
@@ -41,6 +48,7 @@ void app_startup()
             savegame_paths.requested_scenario_path = nullptr;
         }
     }
+    sound_list_changed = build_sound_table;
     load_game_tables();
 
     set_screen_mode(2);
@@ -58,11 +66,13 @@ void app_startup()
 void app_shutdown(int status)
 {
     gamepads_close_all();
-    /* Audio, the current song and the instruments are released here once the
-     * audio subsystem exists. */
+    audio_close();
+    music_stop();
+    close_synth();
     video_close();
     locations_free();
     resources_close_all();
+    sound_table_free();
     config_close();
     SDL_Quit();
     savegame_paths_free();

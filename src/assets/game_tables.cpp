@@ -7,6 +7,7 @@
 #include <SDL3/SDL.h>
 
 GameTables game_tables;
+void (*sound_list_changed)(const uint16_t *ids, uint32_t count);
 
 /* The blocks come from SDL_malloc, so they are aligned for 16-bit words. */
 static uint16_t *convert_words(uint8_t *block, uint32_t count)
@@ -62,8 +63,9 @@ void load_game_tables()
      * releases all four before the scenario changes. */
     if (!game_tables.sound_list) {
         game_tables.sound_list = load_word_list(SOUND_LIST_ID, &game_tables.sound_count);
-        /* The sound table is rebuilt from the new list here once the
-         * sound effects exist. */
+        if (game_tables.sound_list && sound_list_changed) {
+            sound_list_changed(game_tables.sound_list, game_tables.sound_count);
+        }
     }
     if (!game_tables.level_table) {
         load_level_table();

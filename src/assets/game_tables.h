@@ -31,6 +31,10 @@ struct GameTables {
 };
 extern GameTables game_tables;
 
+/* Called with every sound list load_game_tables converts; start-up points
+ * it at the sound-table builder of the audio layer above. */
+extern void (*sound_list_changed)(const uint16_t *ids, uint32_t count);
+
 /* Loads whichever of the four tables is not held yet (scenario first, then
  * the main file) and converts it. A level table shorter than its header or
  * its entries is treated as absent. */

@@ -1,4 +1,5 @@
 #include "app/app.h"
+#include "audio/music.h"
 #include "persist/config.h"
 #include "platform/video.h"
 #include "renderer/render.h"
@@ -75,8 +76,9 @@ uint16_t set_screen_mode(uint16_t index)
             return (uint16_t)size;
         }
         if (first_try) {
-            /* One retry with the music's memory given back, once music
-             * exists. */
+            /* One retry with the music's memory given back. */
+            music_stop();
+            music.current_song_id = NO_SONG;
             first_try = false;
             continue;
         }

@@ -37,6 +37,10 @@ static void start_sound(uint16_t id)
     const SDL_AudioSpec spec = {SDL_AUDIO_U8, 1, sample->sample_rate};
     SDL_SetAudioStreamFormat(stream, &spec, nullptr);
     SDL_PutAudioStreamData(stream, sample->samples, (int)sample->sample_count);
+    /* The resampler holds back the last few samples for more input that
+     * never comes; flushing plays them and lets the stream drain to empty,
+     * which is what marks the channel free. */
+    SDL_FlushAudioStream(stream);
 }
 
 void stop_all_sounds()

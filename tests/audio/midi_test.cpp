@@ -1,0 +1,219 @@
+/* The MIDI file parser: what it accepts, how it times and orders events,
+ * and how it survives damaged lengths. */
+#include "midi_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL3/SDL.h>
+#include <ostream>
+
+std::ostream &operator<<(std::ostream &os, const Linked &e)
+{
+    return os << "{" << e.time << " ms, type " << (int)e.type << ", ch " << (int)e.channel << ", " << (int)e.data1
+              << ", " << (int)e.data2 << "}";
+}
+
+namespace {
+
+const Bytes ONE_NOTE = {0x00, 0x90, 60, 100, 0x83, 0x60, 0x80, 60, 0, 0x00, 0xFF, 0x2F, 0x00};  /* off at 480 */
+
+struct SongPtr {
+    Song *song;
+    explicit SongPtr(const Bytes &bytes) : song(parse_bytes(bytes)) {}
+    ~SongPtr() { song_free(song); }
+    std::vector<Linked> events() const { return play_order(song); }
+};
+
+TEST(MidiHeader, AcceptsOnlyWhatTheReaderUnderstands)
+{
+    struct Case {
+        const char *what;
+        Bytes file;
+        bool accepted;
+    };
+    Bytes wrong_tag = smf(1, 480, {ONE_NOTE});
+    wrong_tag[3] = 'x';
+    Bytes cut = smf(1, 480, {ONE_NOTE});
+    cut.resize(13);
+    const Case cases[] = {
+        {"format 0", smf(0, 480, {ONE_NOTE}), true},
+        {"format 2", smf(2, 480, {ONE_NOTE}), true},
+        {"format 3", smf(3, 480, {ONE_NOTE}), false},
+        {"header length 0x106: only its low byte is read", smf(1, 480, {ONE_NOTE}, 0x106), true},
+        {"header length 7", smf(1, 480, {ONE_NOTE}, 7), false},
+        {"time-code division", smf(1, 0x8000 | 480, {ONE_NOTE}), false},
+        {"division 0", smf(1, 0, {ONE_NOTE}), false},
+        {"wrong tag", wrong_tag, false},
+        {"header cut short", cut, false},
+        {"no tracks", smf(1, 480, {}), false},
+        {"only an end of track at delta 0", smf(1, 480, {{0x00, 0xFF, 0x2F, 0x00}}), false},
+    };
+    for (const Case &c : cases) {
+        SongPtr s(c.file);
+        EXPECT_EQ(s.song != nullptr, c.accepted) << c.what;
+    }
+}
+
+TEST(MidiTiming, EndOfTrackWithItsOwnDeltaSetsTheLoop)
+{
+    SongPtr s(smf(0, 480, {{0x83, 0x60, 0xFF, 0x2F, 0x00}}));
+    ASSERT_NE(s.song, nullptr);
+    const std::vector<Linked> expect = {{500, EVENT_END, 0, 0, 0}};
+    EXPECT_EQ(s.events(), expect);
+    EXPECT_EQ(s.song->events[s.song->last].time, 500);
+}
+
+TEST(MidiTiming, TempoChangesLaterTicksOfEveryTrackAndTimesTruncate)
+{
+    /* Track 0: tempo 250000 at tick 0 and 1000000 at tick 960. Track 1:
+     * notes at 0, 480, 960 and 1440. */
+    const Bytes conductor = {0x00, 0xFF, 0x51, 0x03, 0x03, 0xD0, 0x90,  /* 250000 */
+                             0x87, 0x40, 0xFF, 0x51, 0x03, 0x0F, 0x42, 0x40,  /* +960: 1000000 */
+                             0x00, 0xFF, 0x2F, 0x00};
+    const Bytes notes = {0x00, 0x90, 60, 100, 0x83, 0x60, 0x90, 62, 100, 0x83, 0x60, 0x90, 64, 100,
+                         0x83, 0x60, 0x90, 65, 100, 0x00, 0xFF, 0x2F, 0x00};
+    SongPtr s(smf(1, 480, {conductor, notes}));
+    const std::vector<Linked> expect = {
+        {0, EVENT_TEMPO, 0x03, 0xD0, 0x90}, {0, EVENT_NOTE_ON, 0, 60, 100},  {250, EVENT_NOTE_ON, 0, 62, 100},
+        {500, EVENT_TEMPO, 0x0F, 0x42, 0x40}, {500, EVENT_NOTE_ON, 0, 64, 100}, {1500, EVENT_NOTE_ON, 0, 65, 100},
+    };
+    EXPECT_EQ(s.events(), expect);
+
+    /* At 3 ticks per quarter each tick is 166.67 ms; times are truncated
+     * from the last tempo change, not summed per event. */
+    SongPtr t(smf(0, 3, {{0x00, 0x90, 60, 1, 0x01, 0x90, 61, 1, 0x01, 0x90, 62, 1, 0x00, 0xFF, 0x2F, 0x00}}));
+    const std::vector<Linked> truncated = {
+        {0, EVENT_NOTE_ON, 0, 60, 1}, {166, EVENT_NOTE_ON, 0, 61, 1}, {333, EVENT_NOTE_ON, 0, 62, 1}};
+    EXPECT_EQ(t.events(), truncated);
+}
+
+TEST(MidiTiming, EqualTicksPlayInTrackThenFileOrder)
+{
+    const Bytes a = {0x83, 0x60, 0x90, 1, 1, 0x00, 0x90, 2, 1, 0x00, 0xFF, 0x2F, 0x00};
+    const Bytes b = {0x83, 0x60, 0x91, 3, 1, 0x00, 0xFF, 0x2F, 0x00};
+    const Bytes c = {0x00, 0x92, 4, 1, 0x83, 0x60, 0x92, 5, 1, 0x00, 0xFF, 0x2F, 0x00};
+    SongPtr s(smf(1, 480, {a, b, c}));
+    std::vector<int> keys;
+    for (const Linked &e : s.events()) {
+        keys.push_back(e.data1);
+    }
+    EXPECT_EQ(keys, (std::vector<int>{4, 1, 2, 3, 5}));
+}
+
+TEST(MidiEvents, RunningStatusSkippedDataAndPlaceholdersThatCarryTime)
+{
+    const Bytes track = {
+        0x00, 0x90, 60, 100,                   /* note on */
+        0x00, 62, 101,                         /* running status: another note on */
+        0x83, 0x60, 0xFF, 0x01, 0x03, 'a', 'b', 'c',  /* +480: text, a placeholder that carries its time */
+        0x83, 0x60, 0xF0, 0x02, 0x7E, 0xF7,    /* +480: system exclusive, skipped */
+        0x00, 0xC3, 0x85,                      /* program change, one data byte, masked to 7 bits */
+        0x00, 0xE3, 0x01, 0x40,                /* pitch bend 0x40 * 128 + 1 */
+        0x00, 0xD3, 0x10,                      /* channel pressure */
+        0x00, 0xF5,                            /* an unknown status: a placeholder with no data */
+        0x00, 0x80, 60, 0xC0,                  /* note off, velocity masked */
+        0x00, 0xFF, 0x2F, 0x00,
+    };
+    SongPtr s(smf(0, 480, {track}));
+    const std::vector<Linked> expect = {
+        {0, EVENT_NOTE_ON, 0, 60, 100},         {0, EVENT_NOTE_ON, 0, 62, 101},
+        {1000, EVENT_PROGRAM, 3, 5, 0},         {1000, EVENT_PITCH_BEND, 3, 1, 0x40},
+        {1000, EVENT_CHANNEL_PRESSURE, 3, 0x10, 0}, {1000, EVENT_NOTE_OFF, 0, 60, 0x40},
+    };
+    EXPECT_EQ(s.events(), expect);
+    for (int32_t i = 0; i < s.song->count; i++) {
+        if (s.song->events[i].type == EVENT_PITCH_BEND) {
+            EXPECT_EQ(midi_bend_value(s.song->events[i]), 0x40 * 128 + 1);
+        }
+    }
+}
+
+TEST(MidiEvents, OverlongDeltasCountAsZero)
+{
+    const Bytes track = {
+        0x00, 0x90, 1, 1,
+        0x81, 0x80, 0x80, 0x80, 0x00, 0x90, 2, 1,  /* five bytes long: 0 */
+        0xC0, 0x80, 0x00, 0x90, 3, 1,              /* 0x100000: 0 */
+        0xBF, 0xFF, 0x7F, 0x90, 4, 1,              /* 0xFFFFF: kept */
+        0x00, 0xFF, 0x2F, 0x00,
+    };
+    SongPtr s(smf(0, 480, {track}));
+    const std::vector<Linked> e = s.events();
+    ASSERT_EQ(e.size(), 4u);
+    EXPECT_EQ(e[1].time, 0);
+    EXPECT_EQ(e[2].time, 0);
+    EXPECT_EQ(e[3].time, 1092265) << "0xFFFFF ticks at 480 per half second, truncated";
+}
+
+TEST(MidiDamage, ATrackThatGoesWrongKeepsWhatItHad)
+{
+    struct Case {
+        const char *what;
+        Bytes tail;            /* after a note on at 0 and a note on at 480 */
+    } cases[] = {
+        {"system exclusive longer than the track", {0x00, 0xF0, 0x7F, 1, 2}},
+        {"meta length longer than the track", {0x00, 0xFF, 0x01, 0x40, 'x'}},
+        {"tempo of length 2", {0x00, 0xFF, 0x51, 0x02, 1, 2, 0x00, 0x90, 9, 9}},
+        {"end of track of length 1", {0x00, 0xFF, 0x2F, 0x01, 0x00, 0x00, 0x90, 9, 9}},
+        {"message cut short", {0x00, 0x90, 9}},
+        {"delta cut short", {0x81}},
+        {"status missing after a meta byte", {0x00, 0xFF}},
+    };
+    for (const Case &c : cases) {
+        Bytes track = {0x00, 0x90, 60, 100, 0x83, 0x60, 0x90, 62, 100};
+        put_bytes(track, c.tail);
+        SongPtr s(smf(0, 480, {track}));
+        const std::vector<Linked> expect = {{0, EVENT_NOTE_ON, 0, 60, 100}, {500, EVENT_NOTE_ON, 0, 62, 100}};
+        EXPECT_EQ(s.events(), expect) << c.what;
+    }
+
+    SongPtr no_status(smf(0, 480, {{0x00, 60, 100}}));
+    EXPECT_EQ(no_status.song, nullptr) << "data with no running status ends the track";
+}
+
+TEST(MidiDamage, ChunkLengthsAreCheckedBeforeAnythingIsRead)
+{
+    /* The second track claims more bytes than the file has: it is not
+     * read, and the first is kept. */
+    Bytes file = smf(1, 480, {ONE_NOTE});
+    put_text(file, "MTrk");
+    put_be32(file, 0x7FFFFFF0);
+    put_bytes(file, ONE_NOTE);
+    SongPtr s(file);
+    ASSERT_NE(s.song, nullptr);
+    EXPECT_EQ(s.events().size(), 2u);
+
+    Bytes top_bit = smf(1, 480, {ONE_NOTE});
+    put_text(top_bit, "MTrk");
+    put_be32(top_bit, 0x80000004);
+    put_bytes(top_bit, {0x00, 0x90, 1, 1});
+    SongPtr t(top_bit);
+    EXPECT_EQ(t.events().size(), 2u);
+
+    /* 65535 declared tracks over one real one. */
+    SongPtr many(smf(1, 480, {ONE_NOTE}, 6, 65535));
+    EXPECT_EQ(many.events().size(), 2u);
+
+    Bytes renamed = smf(1, 480, {ONE_NOTE, ONE_NOTE});
+    renamed[14 + 8 + ONE_NOTE.size() + 3] = 'x';
+    SongPtr stops(renamed);
+    EXPECT_EQ(stops.events().size(), 2u) << "a chunk that is not MTrk ends the reading";
+}
+
+TEST(MidiDamage, ManyEventsGrowTheArray)
+{
+    Bytes track;
+    for (int i = 0; i < 10000; i++) {
+        put_bytes(track, {0x01, 0x90, (uint8_t)(i & 0x7F), 1});
+        put_bytes(track, {0x00, 0xFF, 0x01, 0x00});  /* placeholders at delta 0 reuse their slot */
+    }
+    put_bytes(track, {0x00, 0xFF, 0x2F, 0x00});
+    SongPtr s(smf(0, 1000, {track}));
+    ASSERT_NE(s.song, nullptr);
+    EXPECT_EQ(s.song->count, 10000);
+    const std::vector<Linked> e = s.events();
+    ASSERT_EQ(e.size(), 10000u);
+    EXPECT_EQ(e.back().time, 5000) << "10000 ticks at 0.5 ms";
+}
+
+}  // namespace

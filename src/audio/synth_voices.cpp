@@ -59,7 +59,7 @@ void envelope_next_segment(Envelope *e, uint8_t from)
         *e = {SEGMENT_SUSTAIN, false, e->velocity, p.sustain, 0.0f, SUSTAIN_FOREVER, p};
         return;
     case SEGMENT_SUSTAIN:
-        count = seconds_to_frames(p.release > 0 ? p.release : FAST_RELEASE);
+        count = seconds_to_frames(p.release > 0 ? (double)p.release : FAST_RELEASE);
         if (count > 0) {
             *e = {SEGMENT_RELEASE, true, e->velocity, e->level, (float)std::exp(EXP_SEGMENT_LOG / count), count, p};
             return;
@@ -140,7 +140,7 @@ static SynthVoice *steal_voice()
         if (!voice_active(voice) || voice.amplitude.segment != SEGMENT_RELEASE) {
             continue;
         }
-        const float release = std::fmax(voice.amplitude.params.release, FAST_RELEASE);
+        const double release = std::fmax((double)voice.amplitude.params.release, FAST_RELEASE);
         const float progress = (float)(seconds_to_frames(release) - voice.amplitude.samples_left);
         if (progress > best) {
             best = progress;

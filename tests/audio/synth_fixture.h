@@ -32,9 +32,9 @@ inline TestInstrument looped_sine(uint16_t id, uint32_t period, uint32_t periods
 
 class SynthFixture : public AudioFixture {
 protected:
-    void load(const std::vector<TestInstrument> &list)
+    void load(const std::vector<TestInstrument> &list, const std::vector<ForkResource> &extra = {})
     {
-        std::vector<ForkResource> fork;
+        std::vector<ForkResource> fork = extra;
         for (const TestInstrument &t : list) {
             const uint16_t sample_id = (uint16_t)(1000 + t.id);
             fork.push_back({fourcc("snd "), sample_id,

@@ -1,5 +1,6 @@
 /* make_fuzz_seeds OUTPUT_FOLDER: writes one seed corpus per fuzz target,
  * each in a subfolder named after the target. */
+#include "dataset/audio/fuzz_seeds.h"
 #include "writer/seeds.h"
 
 #include <cstdio>
@@ -19,6 +20,8 @@ int main(int argc, char **argv)
         {"fuzz_picture", write_picture_seeds},
         {"fuzz_config", write_config_seeds},
         {"fuzz_level_map", write_level_map_seeds},
+        {"fuzz_midi", write_midi_seeds},
+        {"fuzz_sound", write_sound_seeds},
     };
     for (const Corpus &c : corpora) {
         const std::filesystem::path folder = root / c.target;

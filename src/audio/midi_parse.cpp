@@ -24,6 +24,9 @@ struct EventArray {
 size_t midi_read(MidiReader *reader, void *out, size_t wanted)
 {
     const size_t n = SDL_min(wanted, reader->size - reader->at);
+    if (n == 0) {
+        return 0;  /* an empty track has no buffer to copy into */
+    }
     SDL_memcpy(out, reader->bytes + reader->at, n);
     reader->at += n;
     return n;

@@ -35,12 +35,12 @@ bool load_sound_sample(ResourceFile *file, SoundSample *entry, uint16_t id)
         return false;
     }
     const SoundImageHeader *header = (const SoundImageHeader *)image;
-    const uint16_t rate = (uint16_t)(read_be32(header->sample_rate) >> 16);
     /* A rate of 0 would never advance through the samples. */
-    if (size < sizeof(SoundImageHeader) || rate == 0) {
+    if (size < sizeof(SoundImageHeader) || read_be32(header->sample_rate) >> 16 == 0) {
         SDL_free(image);
         return false;
     }
+    const uint16_t rate = (uint16_t)(read_be32(header->sample_rate) >> 16);
     sound_sample_free(entry);
     entry->sample_rate = rate;
     entry->base_note = header->base_note ? header->base_note : DEFAULT_BASE_NOTE;

@@ -46,6 +46,7 @@ TEST(MidiHeader, AcceptsOnlyWhatTheReaderUnderstands)
         {"wrong tag", wrong_tag, false},
         {"header cut short", cut, false},
         {"no tracks", smf(1, 480, {}), false},
+        {"an empty track before a real one", smf(1, 480, {{}, ONE_NOTE}), true},
         {"only an end of track at delta 0", smf(1, 480, {{0x00, 0xFF, 0x2F, 0x00}}), false},
     };
     for (const Case &c : cases) {

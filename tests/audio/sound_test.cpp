@@ -30,6 +30,7 @@ TEST_F(SoundLoading, ImagesInBothFormsLoadByTheHeaderRules)
         {"base note 0 means 60", 500, 11127, 0, true, 60},
         {"exactly the header: no samples", 42, 22254, 60, true, 60},
         {"shorter than the header", 41, 22254, 60, false, 0},
+        {"shorter than its rate field", 20, 22254, 60, false, 0},
         {"rate 0 would never play", 500, 0, 60, false, 0},
     };
     for (bool packed : {false, true}) {

@@ -85,9 +85,16 @@ std::vector<Instrument> instruments()
     add(PROGRAM_LEAD, looped(72, 24, 0.05, [](double p, double) {
             return (frac(p) < 0.35 ? 0.7 : -0.7) * 0.7 + 0.3 * std::sin(2 * M_PI * p);
         }), OWN_RATE, 0);
-    add(PROGRAM_BASS, looped(36, 6, 0.08, [](double p, double t) {
-            return std::sin(2 * M_PI * p) * 0.8 + 0.35 * std::sin(4 * M_PI * p) * std::exp(-t * 8) + 0.15 * saw(p);
-        }), OWN_RATE, 0);
+    {
+        /* A picked bass that dies away by itself: the synthesizer's long
+         * release would let a looped bass ring on under the next notes. */
+        const double f = note_hz(36);
+        Wave bass = tone(1.1, WAVE_SINE, [=](double) { return f; }, decay(0.004, 0.35));
+        mix(bass, tone(1.1, WAVE_SINE, [=](double) { return 2 * f; }, decay(0.002, 0.08)), 0.45);
+        mix(bass, tone(1.1, WAVE_SAW, [=](double) { return f; }, decay(0.002, 0.05)), 0.2);
+        low_pass(bass, 1800);
+        add(PROGRAM_BASS, one_shot(bass, 36), OWN_RATE | NO_LOOP, 0);
+    }
     add(PROGRAM_STRINGS, looped(60, 48, 0.1, [](double p, double) {
             /* Three saws a little out of tune: 48, 49 and 47 cycles per loop. */
             return (saw(p) + saw(p * 49.0 / 48.0) + saw(p * 47.0 / 48.0)) / 3.0;

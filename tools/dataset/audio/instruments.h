@@ -11,7 +11,7 @@
 
 enum Program : uint8_t {
     PROGRAM_LEAD = 1,     /* a soft square lead, looped */
-    PROGRAM_BASS = 2,     /* a round bass, looped */
+    PROGRAM_BASS = 2,     /* a picked bass, one-shot */
     PROGRAM_STRINGS = 3,  /* a slow pad of detuned saws, looped */
     PROGRAM_PLUCK = 4,    /* a plucked string, one-shot */
     PROGRAM_BRASS = 5,    /* a bright horn, looped */

@@ -82,9 +82,11 @@ std::vector<Instrument> instruments()
     };
     const uint8_t OWN_RATE = 0x08, NO_LOOP = 0x20, EXCLUSIVE = 0x04, FIXED = 0x40;
 
-    add(PROGRAM_LEAD, looped(72, 24, 0.05, [](double p, double) {
-            return (frac(p) < 0.35 ? 0.7 : -0.7) * 0.7 + 0.3 * std::sin(2 * M_PI * p);
-        }), OWN_RATE, 0);
+    const Bytes lead = looped(72, 24, 0.05, [](double p, double) {
+        return (frac(p) < 0.35 ? 0.7 : -0.7) * 0.7 + 0.3 * std::sin(2 * M_PI * p);
+    });
+    add(PROGRAM_LEAD, lead, OWN_RATE, 0);
+    add(PROGRAM_LEAD_SOLO, lead, OWN_RATE, EXCLUSIVE);
     {
         /* A picked bass that dies away by itself: the synthesizer's long
          * release would let a looped bass ring on under the next notes. */
@@ -100,10 +102,12 @@ std::vector<Instrument> instruments()
             return (saw(p) + saw(p * 49.0 / 48.0) + saw(p * 47.0 / 48.0)) / 3.0;
         }), OWN_RATE, 0);
     add(PROGRAM_PLUCK, one_shot(pluck(60, 1.2), 60), OWN_RATE | NO_LOOP, 0);
-    add(PROGRAM_BRASS, looped(60, 24, 0.06, [](double p, double t) {
-            const double bright = 0.5 + 0.5 * std::exp(-t * 10);
-            return saw(p) * bright + std::sin(2 * M_PI * p) * (1 - bright);
-        }), OWN_RATE, 0);
+    const Bytes brass = looped(60, 24, 0.06, [](double p, double t) {
+        const double bright = 0.5 + 0.5 * std::exp(-t * 10);
+        return saw(p) * bright + std::sin(2 * M_PI * p) * (1 - bright);
+    });
+    add(PROGRAM_BRASS, brass, OWN_RATE, 0);
+    add(PROGRAM_BRASS_SOLO, brass, OWN_RATE, EXCLUSIVE);
     {
         Wave bell = tone(2.0, WAVE_SINE, [](double) { return note_hz(72); }, decay(0.002, 0.6));
         mix(bell, tone(2.0, WAVE_SINE, [](double) { return note_hz(72) * 2.76; }, decay(0.002, 0.25)), 0.5);

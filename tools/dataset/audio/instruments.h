@@ -16,6 +16,11 @@ enum Program : uint8_t {
     PROGRAM_PLUCK = 4,    /* a plucked string, one-shot */
     PROGRAM_BRASS = 5,    /* a bright horn, looped */
     PROGRAM_BELL = 6,     /* a struck bell, one-shot */
+    /* The lead and the horn again, exclusive: a melody on them cuts each
+     * note's long release when the next one starts, so it stays clear and
+     * takes one voice. */
+    PROGRAM_LEAD_SOLO = 7,
+    PROGRAM_BRASS_SOLO = 8,
     PROGRAM_KICK = 35,    /* drums: one-shot, fixed pitch */
     PROGRAM_SNARE = 38,
     PROGRAM_HIHAT = 42,   /* also exclusive: a new stroke cuts the last */

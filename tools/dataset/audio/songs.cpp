@@ -59,6 +59,16 @@ static void channel_setup(MidiTrack &t, uint8_t channel, uint8_t program, int vo
     t.events.push_back(controller(0, channel, 11, 127));
 }
 
+/* The melody's program: the exclusive twin of a sustained lead. */
+static uint8_t solo(uint8_t program)
+{
+    switch (program) {
+    case PROGRAM_LEAD: return PROGRAM_LEAD_SOLO;
+    case PROGRAM_BRASS: return PROGRAM_BRASS_SOLO;
+    default: return program;
+    }
+}
+
 static MidiSong compose(const SongPlan &p)
 {
     MidiSong song;
@@ -78,7 +88,7 @@ static MidiSong compose(const SongPlan &p)
      * landing on chord tones on the strong beats; the second half of the
      * song varies the first. Slides into accented notes with the wheel. */
     MidiTrack melody{"melody", {}, end};
-    channel_setup(melody, CH_MELODY, p.lead, 100, 72);
+    channel_setup(melody, CH_MELODY, solo(p.lead), 100, 72);
     static const std::vector<std::vector<int>> RHYTHMS = {
         {2, 2, 2, 2}, {3, 1, 2, 2}, {2, 1, 1, 4}, {1, 1, 2, 1, 1, 2}, {4, 2, 2}, {2, 2, 4}, {1, 1, 1, 1, 4}, {6, 2}};
     std::vector<int> motif[2] = {RHYTHMS[rng.range(0, 7)], RHYTHMS[rng.range(0, 7)]};

@@ -106,8 +106,49 @@ void BM_SynthRenderBusiestSong(benchmark::State &state)
     state.counters["audio_s"] = benchmark::Counter(song_seconds() * (double)state.iterations(),
                                                    benchmark::Counter::kIsRate);
     state.counters["voices_avg"] = voice_frames / ((double)frames * (double)state.iterations());
+    state.SetLabel("song " + std::to_string(files().song_id));
 }
 BENCHMARK(BM_SynthRenderBusiestSong)->Unit(benchmark::kMillisecond);
+
+/* The synthesizer's ceiling: all eight voices holding notes of the data
+ * set's looped instruments, a chord spread over four octaves. */
+void BM_SynthRenderEightVoices(benchmark::State &state)
+{
+    open_song();
+    music_stop();
+    std::vector<float> mix(2 * CHUNK);
+    const int seconds = 10;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (SynthVoice &v : synth.voices) {
+            v = {};
+        }
+        channel_table_free();
+        for (int c = 0; c < SYNTH_CHANNELS; c++) {
+            channel_get(c);
+        }
+        std::vector<int32_t> sustained;
+        for (int32_t p = 0; p < synth.preset_count; p++) {
+            if (synth.presets[p].region.loop_mode != 0 && synth.presets[p].region.group == 0) {
+                sustained.push_back(p);
+            }
+        }
+        for (int i = 0; i < MAX_VOICES; i++) {
+            note_on(sustained[(size_t)i % sustained.size()], (uint8_t)(36 + 6 * i), 0.8f);
+        }
+        state.ResumeTiming();
+        for (int done = 0; done < seconds * 44100; done += CHUNK) {
+            synth_render(mix.data(), CHUNK, false);
+        }
+    }
+    int active = 0;
+    for (const SynthVoice &v : synth.voices) {
+        active += voice_active(v);
+    }
+    state.counters["audio_s"] = benchmark::Counter(seconds * (double)state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["voices_at_end"] = active;
+}
+BENCHMARK(BM_SynthRenderEightVoices)->Unit(benchmark::kMillisecond);
 
 /* The audio thread's own processor time, so that a busy machine's
  * scheduling does not count against the renderer. */

@@ -39,6 +39,11 @@ struct AudioState {
 };
 extern AudioState audio;
 
+/* The mix buffer's capacity in frames for a device that reports
+ * device_frames per buffer: twice that, and for a device that reports none
+ * twice FALLBACK_DEVICE_FRAMES, so that the callback can always render. */
+int32_t audio_mix_capacity(int device_frames);
+
 /* Closes any open audio, then opens the default playback device with its
  * own format, the music stream (float stereo 44100 Hz, gain 0.5), the mix
  * buffer when instruments are loaded, and five effect streams (unsigned

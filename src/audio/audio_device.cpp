@@ -1,8 +1,14 @@
 #include "app/app.h"
 #include "audio/audio.h"
+#include "audio/music.h"
 #include "audio/synth.h"
 
 AudioState audio;
+
+int32_t audio_mix_capacity(int device_frames)
+{
+    return 2 * (device_frames > 0 ? device_frames : FALLBACK_DEVICE_FRAMES);
+}
 
 static bool audio_open_steps()
 {
@@ -21,10 +27,9 @@ static bool audio_open_steps()
         return false;
     }
     if (synth.loaded) {
-        /* Room for twice the device's buffer of stereo float frames. */
-        const int frames = device_frames > 0 ? device_frames : FALLBACK_DEVICE_FRAMES;
-        audio.mix_buffer = (float *)alloc_or_die((size_t)frames * 16);
-        audio.mix_capacity = frames * 2;
+        const int32_t capacity = audio_mix_capacity(device_frames);
+        audio.mix_buffer = (float *)alloc_or_die((size_t)capacity * MUSIC_FRAME_BYTES);
+        audio.mix_capacity = capacity;
     }
     const SDL_AudioSpec effect_spec = {SDL_AUDIO_U8, 1, EFFECT_INITIAL_RATE};
     for (int c = 0; c < EFFECT_CHANNELS; c++) {

@@ -28,6 +28,14 @@ TEST(EffectChannelChoice, FreeFirstThenFewestQueuedTiesToTheLowest)
     }
 }
 
+TEST(MixBuffer, TwiceTheDeviceBufferAndAFallbackForDevicesThatSayNothing)
+{
+    EXPECT_EQ(audio_mix_capacity(512), 1024);
+    EXPECT_EQ(audio_mix_capacity(4096), 8192);
+    EXPECT_EQ(audio_mix_capacity(0), 2 * FALLBACK_DEVICE_FRAMES);
+    EXPECT_EQ(audio_mix_capacity(-1), 2 * FALLBACK_DEVICE_FRAMES);
+}
+
 class EffectStreams : public AudioFixture {
 protected:
     uint16_t switches = AUDIO_SWITCH_EFFECTS | AUDIO_SWITCH_MUSIC;

@@ -1,6 +1,6 @@
-#include "app/app.h"
+#include "base/fatal.h"
 #include "assets/level_map.h"
-#include "renderer/level_view.h"
+#include "state/level_view.h"
 #include "resources/game_data.h"
 
 #include <SDL3/SDL.h>

@@ -1,8 +1,8 @@
 #include "renderer/walls.h"
 
-#include "world/world.h"
+#include "state/world.h"
 
-#include <SDL3/SDL_stdinc.h>
+#include <cstring>
 
 WallState walls;
 
@@ -85,7 +85,7 @@ uint16_t point_to_angle(uint16_t x, uint16_t y)
 
 void walls_begin_frame()
 {
-    SDL_zeroa(walls.areas_seen);
+    std::memset(walls.areas_seen, 0, sizeof walls.areas_seen);
     uint16_t half = view_tables.view_half_angle;
     walls.clip_ranges[0] = {0xFFFF, (uint16_t)(half ^ 0x8000)};
     walls.clip_ranges[1] = {(uint16_t)(0x8000 - half), 0};

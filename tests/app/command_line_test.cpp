@@ -4,7 +4,7 @@
 #include "resources/game_data.h"
 #include "support/run_program.h"
 #include "support/temp_folder.h"
-#include "world/game_state.h"
+#include "state/game_state.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "dataset/levels/level_check.h"
 #include "dataset/levels/level_reader.h"
 #include "dataset/media.h"
-#include "world/world.h"
+#include "state/world.h"
 
 #include <gtest/gtest.h>
 

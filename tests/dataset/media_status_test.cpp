@@ -4,6 +4,7 @@
 #include "dataset/media.h"
 #include "dataset/media_fixture.h"
 #include "platform/video.h"
+#include "assets/status_pictures.h"
 
 #include <SDL3/SDL.h>
 

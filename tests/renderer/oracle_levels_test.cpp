@@ -18,7 +18,6 @@
 #include "assets/game_tables.h"
 #include "assets/level_map.h"
 #include "resources/game_data.h"
-#include "resources/scenario.h"
 #include "support/temp_folder.h"
 #include "writer/fork_writer.h"
 #include "writer/startup_set.h"
@@ -235,7 +234,7 @@ protected:
     uint16_t open_scenario(size_t s)
     {
         const std::string path = write_dataset_file(folder.path, scenario(s), CONTAINER_RAW);
-        EXPECT_TRUE(scenario_open(path.c_str()));
+        game_tables_change_scenario(path.c_str());
         load_game_tables();
         EXPECT_NE(game_tables.level_table, nullptr);
         return game_tables.level_table ? game_tables.level_table->level_count : 0;
@@ -431,8 +430,8 @@ protected:
         std::fill(std::begin(walls.wall_heights), std::end(walls.wall_heights), UNDRAWN);
         render_frame();
         tally.frames++;
-        const int width = video.frame.view_width;
-        const int middle = video.frame.view_height / 2;
+        const int width = frame_buffer.view_width;
+        const int middle = frame_buffer.view_height / 2;
         const OracleView eye = oracle_view(p.x, p.y, p.heading, width);
         const double widest = column_window(eye.half_width, 0);
         const std::vector<double> leaf_ends = door_leaf_ends(eye);

@@ -7,6 +7,9 @@
 #include "support/temp_folder.h"
 #include "writer/fork_writer.h"
 #include "writer/startup_set.h"
+#include "ui/screens.h"
+#include "platform/video.h"
+#include "platform/events.h"
 
 class Present : public ::testing::Test {
 protected:
@@ -53,8 +56,8 @@ TEST_F(Present, APendingPaletteResetFadesAfterTheFirstFrameOnly)
     uint64_t faded = SDL_GetTicksNS() - start;
     EXPECT_EQ(frame_inputs.palette_reset_pending, 0);
     EXPECT_GE(faded, 14 * TICK_NS) << "a fade of 16 ticks ran";
-    EXPECT_EQ(video.frame.pixels[video.frame.row_offsets[0]], CEILING_COLOUR);
-    EXPECT_EQ(video.frame.pixels[video.frame.row_offsets[159] + 319], FLOOR_COLOUR);
+    EXPECT_EQ(frame_buffer.pixels[frame_buffer.row_offsets[0]], CEILING_COLOUR);
+    EXPECT_EQ(frame_buffer.pixels[frame_buffer.row_offsets[159] + 319], FLOOR_COLOUR);
 
     start = SDL_GetTicksNS();
     render_view();

@@ -2,13 +2,13 @@
  * renderer draws without a window or a level file. */
 #pragma once
 
-#include "platform/video.h"
-#include "renderer/level_view.h"
+#include "renderer/frame.h"
+#include "state/level_view.h"
 #include "renderer/render.h"
 #include "renderer/view.h"
 #include "renderer/walls.h"
-#include "world/game_state.h"
-#include "world/world.h"
+#include "state/game_state.h"
+#include "state/world.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +44,7 @@ protected:
     std::map<int, std::vector<uint8_t>> shape_bytes;
 
     void SetUp() override;
-    void configure(int width, int frame_height, int view_height, uint16_t screen_mode, int16_t table_mode);
+    void configure(int width, int frame_height, int view_height, uint16_t screen_mode);
     void TearDown() override;
 
     /* A FrameBuffer of one of the screen modes, tables built for it. */
@@ -53,7 +53,7 @@ protected:
      * tables built for its width. */
     void use_size(int width, int frame_height, int view_height);
 
-    uint8_t pixel(int x, int y) const { return pixels[video.frame.row_offsets[y] + x]; }
+    uint8_t pixel(int x, int y) const { return pixels[frame_buffer.row_offsets[y] + x]; }
     /* The rows of column x whose colour is not the ceiling's or floor's. */
     int wall_rows_drawn(int x) const;
 

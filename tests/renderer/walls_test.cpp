@@ -41,7 +41,7 @@ TEST_F(Walls, HeightsInAConvexRoomMatchARayCast)
         load_tree();
         set_texture(0, 100);
         set_texture(1, 101);
-        const int width = video.frame.view_width;
+        const int width = frame_buffer.view_width;
         const double numerator = width / 2 * 144.0;
         double worst = 0;
         for (int trial = 0; trial < 150; trial++) {
@@ -69,7 +69,7 @@ TEST_F(Walls, HeightsInAConvexRoomMatchARayCast)
                 ASSERT_LE(error, 4 + 0.04 * expected)
                     << "mode " << mode << " viewer " << vx << "," << vy << " heading " << heading << " column " << x;
                 worst = std::max(worst, error / expected);
-                ASSERT_EQ(wall_rows_drawn(x), std::min(2 * (int)got, (int)video.frame.view_height)) << x;
+                ASSERT_EQ(wall_rows_drawn(x), std::min(2 * (int)got, (int)frame_buffer.view_height)) << x;
             }
         }
         EXPECT_LT(worst, 0.25) << "mode " << mode;
@@ -94,7 +94,7 @@ TEST_F(Walls, EveryColumnDrawnOnceFacingAWall)
         ASSERT_EQ(pixel(x, 160 + 45), FLOOR_COLOUR);
     }
     EXPECT_EQ(pixel(639, 319), FLOOR_COLOUR);
-    EXPECT_EQ(pixels[video.frame.row_offsets[0] + 640], 0xEE) << "the pitch's padding is never written";
+    EXPECT_EQ(pixels[frame_buffer.row_offsets[0] + 640], 0xEE) << "the pitch's padding is never written";
 }
 
 /* Texture column drawn at the screen centre, facing each wall from the
@@ -200,8 +200,8 @@ TEST_F(Walls, TexturePositionStaysInsideTheSegment)
         uint16_t vy = (uint16_t)(1000 + random() % 5000);
         place_viewer(vx, vy, (uint16_t)(random() % HEADINGS));
         render_frame();
-        for (int y = 0; y < video.frame.view_height; y++) {
-            for (int x = 0; x < video.frame.view_width; x += 3) {
+        for (int y = 0; y < frame_buffer.view_height; y++) {
+            for (int x = 0; x < frame_buffer.view_width; x += 3) {
                 ASSERT_NE(pixel(x, y), 250) << vx << "," << vy << " heading " << view.view_heading;
             }
         }

@@ -8,7 +8,7 @@
 
 #include "assets/level_map.h"
 #include "assets/map_objects.h"
-#include "renderer/level_view.h"
+#include "state/level_view.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "dataset/levels/level_reader.h"
 
-#include "resources/byte_order.h"
+#include "base/byte_order.h"
 
 #include <cstring>
 

@@ -1,5 +1,5 @@
-#include "world/actor.h"
-#include "world/random.h"
+#include "state/actor.h"
+#include "state/random.h"
 
 #include <gtest/gtest.h>
 

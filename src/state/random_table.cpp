@@ -1,4 +1,4 @@
-#include "world/random.h"
+#include "state/random.h"
 
 RandomState random_state;
 

@@ -1,8 +1,8 @@
-#include "assets/packed.h"
+#include "resources/packed.h"
 
-#include "app/app.h"
-#include "assets/lzss.h"
-#include "resources/byte_order.h"
+#include "base/fatal.h"
+#include "resources/lzss.h"
+#include "base/byte_order.h"
 
 #include <SDL3/SDL.h>
 

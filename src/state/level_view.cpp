@@ -1,4 +1,4 @@
-#include "renderer/level_view.h"
+#include "state/level_view.h"
 
 LevelView level_view;
 

@@ -1,4 +1,4 @@
-#include "app/app.h"
+#include "platform/events.h"
 #include "platform/input.h"
 
 enum PadListAction { PADS_OPEN, PADS_RENUMBER, PADS_CLOSE };
@@ -26,7 +26,7 @@ static int walk_gamepads(PadListAction action)
 
 void gamepads_open_all()
 {
-    app.gamepad_count = walk_gamepads(PADS_OPEN);
+    event_loop.gamepad_count = walk_gamepads(PADS_OPEN);
 }
 
 void gamepads_close_all()
@@ -43,8 +43,8 @@ void gamepad_added(SDL_JoystickID id)
     }
     SDL_Gamepad *pad = SDL_OpenGamepad(id);
     if (pad) {
-        SDL_SetGamepadPlayerIndex(pad, app.gamepad_count);
-        app.gamepad_count++;
+        SDL_SetGamepadPlayerIndex(pad, event_loop.gamepad_count);
+        event_loop.gamepad_count++;
     }
 }
 
@@ -58,5 +58,5 @@ void gamepad_removed(SDL_JoystickID id)
         input.pad_command = 0;
         SDL_CloseGamepad(pad);
     }
-    app.gamepad_count = walk_gamepads(PADS_RENUMBER);
+    event_loop.gamepad_count = walk_gamepads(PADS_RENUMBER);
 }

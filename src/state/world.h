@@ -6,7 +6,7 @@
  * layouts are a file format. */
 #pragma once
 
-#include "world/actor.h"
+#include "state/actor.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "world/actor.h"
+#include "state/actor.h"
 
 /* Rows are grouped by the kind that uses them; 58..71 serve kinds 4 and
  * 12, and 140 is also kind 11's standing state. */

@@ -1,7 +1,15 @@
-#include "app/app.h"
-#include "platform/video.h"
+#include "base/fatal.h"
 
+#include <SDL3/SDL.h>
 #include <cstdio>
+#include <cstdlib>
+
+static FatalHandlers fatal_handlers;
+
+void fatal_install_handlers(const FatalHandlers &handlers)
+{
+    fatal_handlers = handlers;
+}
 
 void fatal_error(const char *format, ...)
 {
@@ -12,11 +20,18 @@ void fatal_error(const char *format, ...)
     va_end(args);
 
     std::fprintf(stderr, "%s\n", message);
-    if (video.window) {
-        SDL_SetWindowRelativeMouseMode(video.window, false);
+    if (fatal_handlers.fatal) {
+        fatal_handlers.fatal(message);
     }
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Fatal Error", message, video.window);
-    app_shutdown(1);
+    std::exit(1);
+}
+
+void request_quit()
+{
+    if (fatal_handlers.quit) {
+        fatal_handlers.quit();
+    }
+    std::exit(0);
 }
 
 char *format_alloc(const char *format, ...)

@@ -1,5 +1,6 @@
-#include "platform/video.h"
 #include "ui/font.h"
+
+#include "platform/video.h"
 
 /* White glyphs on transparent black, so menus can tint text with a colour
  * modulation. Any failure leaves the program without a font. */

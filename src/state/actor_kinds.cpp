@@ -1,4 +1,4 @@
-#include "world/actor.h"
+#include "state/actor.h"
 
 /* Kinds 13..16 are the wandering hazards: one self-repeating state each. */
 const ActorKind actor_kinds[ACTOR_KIND_COUNT] = {

@@ -1,5 +1,5 @@
-/* The tick clock, the system-event filter and the fatal-error path. */
-#include "app/app.h"
+/* The tick clock, the system-event filter and the gamepads it numbers. */
+#include "platform/events.h"
 #include "platform/input.h"
 
 #include <gtest/gtest.h>
@@ -9,22 +9,22 @@ TEST(TickClock, SleepsToTheNextBoundaryAndDoesNotCatchUp)
     /* Bounds rather than exact values, so that a busy machine pausing the
      * test between two clock reads cannot fail it. */
     const uint32_t start = (uint32_t)(SDL_GetTicksNS() / TICK_NS);
-    app.last_tick = start;
+    event_loop.last_tick = start;
     wait_next_tick();
     const uint64_t after = SDL_GetTicksNS();
-    EXPECT_GE(app.last_tick, start + 1) << "the next tick";
-    EXPECT_LE((uint64_t)app.last_tick * TICK_NS, after) << "slept until that tick began";
+    EXPECT_GE(event_loop.last_tick, start + 1) << "the next tick";
+    EXPECT_LE((uint64_t)event_loop.last_tick * TICK_NS, after) << "slept until that tick began";
 
     /* Several ticks behind: no sleep, and the clock jumps to now instead of
      * handing out a burst of catch-up ticks. */
     SDL_DelayNS(5 * TICK_NS);
-    app.last_tick = (uint32_t)(SDL_GetTicksNS() / TICK_NS) - 3;
+    event_loop.last_tick = (uint32_t)(SDL_GetTicksNS() / TICK_NS) - 3;
     const uint64_t before = SDL_GetTicksNS();
     wait_next_tick();
     const uint64_t end = SDL_GetTicksNS();
     EXPECT_LT(end - before, TICK_NS) << "no sleep";
-    EXPECT_GE(app.last_tick, before / TICK_NS);
-    EXPECT_LE(app.last_tick, end / TICK_NS) << "not a tick that has not begun";
+    EXPECT_GE(event_loop.last_tick, before / TICK_NS);
+    EXPECT_LE(event_loop.last_tick, end / TICK_NS) << "not a tick that has not begun";
 }
 
 class EventFilter : public ::testing::Test {
@@ -33,7 +33,7 @@ protected:
     {
         ASSERT_TRUE(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMEPAD));
         input = {};
-        app = {};
+        event_loop = {};
     }
     void TearDown() override { SDL_Quit(); }
 
@@ -97,7 +97,7 @@ TEST_F(EventFilter, GamepadsAreNumberedInOrderAndRenumberedOnRemoval)
     const SDL_JoystickID third = attach_pad();
     ASSERT_NE(first, 0u);
     drain();
-    EXPECT_EQ(app.gamepad_count, 3);
+    EXPECT_EQ(event_loop.gamepad_count, 3);
     EXPECT_EQ(SDL_GetGamepadPlayerIndex(SDL_GetGamepadFromID(first)), 0);
     EXPECT_EQ(SDL_GetGamepadPlayerIndex(SDL_GetGamepadFromID(third)), 2);
 
@@ -105,7 +105,7 @@ TEST_F(EventFilter, GamepadsAreNumberedInOrderAndRenumberedOnRemoval)
     input.pad_command = CMD_ATTACK;
     SDL_DetachVirtualJoystick(first);
     drain();
-    EXPECT_EQ(app.gamepad_count, 2);
+    EXPECT_EQ(event_loop.gamepad_count, 2);
     EXPECT_EQ(input.axes[AXIS_LEFT_X], 0) << "unplugging clears the stored axes";
     EXPECT_EQ(input.pad_command, 0);
     EXPECT_EQ(SDL_GetGamepadPlayerIndex(SDL_GetGamepadFromID(second)), 0);
@@ -145,17 +145,4 @@ static void post_quit_and_filter()
 TEST(EventFilterDeathTest, QuitRequestEndsTheProgramWithStatusZero)
 {
     EXPECT_EXIT(post_quit_and_filter(), ::testing::ExitedWithCode(0), "");
-}
-
-TEST(FatalErrorDeathTest, MessageGoesToStandardErrorAndStatusIsOne)
-{
-    EXPECT_EXIT(fatal_error("Something broke: %d %s", 42, "badly"), ::testing::ExitedWithCode(1),
-                "^Something broke: 42 badly\n$");
-}
-
-TEST(FormatAlloc, FormatsIntoANewString)
-{
-    char *text = format_alloc("%s%s.%s", "/prefs/", "Stahlgard Keep", "bin");
-    EXPECT_STREQ(text, "/prefs/Stahlgard Keep.bin");
-    SDL_free(text);
 }

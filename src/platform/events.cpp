@@ -1,4 +1,6 @@
-#include "app/app.h"
+#include "platform/events.h"
+
+#include "base/fatal.h"
 #include "platform/input.h"
 #include "platform/video.h"
 
@@ -18,7 +20,7 @@ bool filter_system_event(const SDL_Event *event)
 {
     switch (event->type) {
     case SDL_EVENT_QUIT:
-        app_quit();
+        request_quit();
     case SDL_EVENT_WINDOW_RESIZED:
         present_again();
         return true;

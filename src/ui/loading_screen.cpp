@@ -1,25 +1,27 @@
+#include "ui/screens.h"
+
+#include "assets/level_map.h"
+#include "assets/picture.h"
+#include "base/catalogue.h"
 #include "platform/video.h"
 
 constexpr int PLAQUE_WIDTH = 224;
 constexpr int PLAQUE_HEIGHT = 56;
-constexpr uint16_t PLAQUE_PICTURE = 148;
-constexpr uint16_t PLAY_PALETTE = 145;
-constexpr int LOADING_STEPS = 241;
 constexpr int BAR_LENGTH = 184;
 
 void show_loading_screen()
 {
-    const int x0 = ((int)video.frame.view_width - PLAQUE_WIDTH) / 2;
-    const int y0 = ((int)video.frame.view_height - PLAQUE_HEIGHT) / 2;
+    const int x0 = ((int)frame_buffer.view_width - PLAQUE_WIDTH) / 2;
+    const int y0 = ((int)frame_buffer.view_height - PLAQUE_HEIGHT) / 2;
     clear_frame();
     present_frame();
-    uint8_t *plaque = raw_picture_load(PLAQUE_PICTURE);
+    uint8_t *plaque = raw_picture_load(LOADING_PLAQUE_ID);
     if (plaque) {
         raw_picture_blit(plaque, x0, y0);
         present_frame();
     }
     SDL_free(plaque);
-    set_palette(PLAY_PALETTE);
+    set_palette(PLAY_PALETTE_ID);
     video.loading_bar = {(float)(x0 + 20), (float)(y0 + 46), 0.0f, 5.0f};
 }
 

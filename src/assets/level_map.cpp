@@ -16,7 +16,6 @@
 LevelMapState level_map;
 
 constexpr uint8_t TILE_WALL_BYTE = 0x80;
-constexpr int WALL_PAIRS_LOADED = 29;
 constexpr int DOOR_TEXTURE_FIRST = 59;
 constexpr int DOOR_FRAME_TEXTURE = 63;
 constexpr uint32_t BSP_RECORD_BYTES = 6;
@@ -146,7 +145,7 @@ static bool load_level_textures()
     const ResourceEntry *remap_entry = game_data_load_at_least(REMAP_TABLE_ID, REMAP_TABLE_SIZE);
     const uint8_t *remap = remap_entry ? remap_entry->data : nullptr;
     bool loaded = true;
-    for (int pair = 0; pair < WALL_PAIRS_LOADED && loaded; pair++) {
+    for (int pair = 0; pair < WALL_PAIR_COUNT && loaded; pair++) {
         if (!level_map.needed[pair]) {
             continue;
         }

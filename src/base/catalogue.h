@@ -8,8 +8,8 @@
 
 /* 'KDAT' ids. */
 constexpr uint16_t TITLE_PICTURE_ID = 129;          /* RawPicture, title screen */
-constexpr uint16_t TITLE_UNLIT_PALETTE_ID = 130;    /* title sequence */
-constexpr uint16_t TITLE_LIT_PALETTE_ID = 131;      /* title sequence */
+constexpr uint16_t INTRO_FIRST_PALETTE_ID = 130;    /* the intro fades to it, */
+constexpr uint16_t INTRO_SECOND_PALETTE_ID = 131;   /* then to this one */
 constexpr uint16_t GAME_PALETTE_ID = 132;           /* at every screen-mode change */
 constexpr uint16_t STARTUP_PICTURE_ID = 133;        /* RawPicture, start-up screen */
 constexpr uint16_t STARTUP_PALETTE_ID = 134;
@@ -24,8 +24,8 @@ constexpr uint16_t PLAY_PALETTE_ID = 145;           /* faded to after a level's 
 constexpr uint16_t LEVEL_TABLE_ID = 146;
 constexpr uint16_t SONG_LIST_ID = 147;
 constexpr uint16_t LOADING_PLAQUE_ID = 148;         /* RawPicture */
-constexpr uint16_t TITLE_SEQUENCE_PICTURE_ID = 149; /* RawPicture */
-constexpr uint16_t TITLE_SEQUENCE_PALETTE_ID = 150;
+constexpr uint16_t HIDDEN_PICTURE_ID = 149;         /* RawPicture, the intro's hidden picture */
+constexpr uint16_t HIDDEN_PALETTE_ID = 150;
 constexpr uint16_t PAUSE_PLAQUE_ID = 199;           /* RawPicture */
 /* Sprite shape s (SHAPE_FIRST..SHAPE_LAST) is 'KDAT' SHAPE_BASE_ID + s. */
 constexpr uint16_t SHAPE_BASE_ID = 427;

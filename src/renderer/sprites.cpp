@@ -72,19 +72,19 @@ void draw_sprites()
     const uint8_t *seen = walls.areas_seen;
     for (int i = 0; i < world.static_count && i < MAX_STATICS; i++) {
         const StaticObject &object = world.statics[i];
-        if (seen[object.area & (AREA_CODES - 1)]) {
+        if (seen[object.area & (AREA_COUNT - 1)]) {
             add_sprite(object.x, object.y, object.type, 0);
         }
     }
     for (int i = 1; i < world.actor_count && i < MAX_ACTORS; i++) {
         const Actor &actor = world.actors[i];
-        if (seen[actor.area & (AREA_CODES - 1)]) {
+        if (seen[actor.area & (AREA_COUNT - 1)]) {
             add_sprite(actor.x, actor.y, actor.shape, (uint16_t)i);
         }
     }
     for (int i = 0; i < world.projectile_count && i < MAX_PROJECTILES; i++) {
         const Projectile &projectile = world.projectiles[i];
-        if (seen[projectile.area & (AREA_CODES - 1)]) {
+        if (seen[projectile.area & (AREA_COUNT - 1)]) {
             add_sprite(projectile.x, projectile.y, projectile.shape, 0);
         }
     }

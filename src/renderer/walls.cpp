@@ -219,13 +219,13 @@ void render_segment(BspRecord *segment)
     int orientation = flags & SEG_ORIENTATION;
     bool on_y_line = orientation & 1;
     uint16_t plane = (uint16_t)(segment->plane * 128);
-    uint16_t start = (uint16_t)(segment->data[0] * 128);
-    uint16_t end = (uint16_t)(segment->data[1] * 128);
+    uint16_t start = (uint16_t)(segment->start * 128);
+    uint16_t end = (uint16_t)(segment->end * 128);
     if (segment == level_view.pushwall_segment) {
         plane = (uint16_t)(plane + (on_y_line ? world.pushwall.offset_y : world.pushwall.offset_x));
     }
 
-    uint8_t row_byte = segment->data[2];
+    uint8_t row_byte = segment->row;
     uint16_t slide = 0;
     int row = row_byte;
     if (row_byte >= DOOR_ROW_BASE) {

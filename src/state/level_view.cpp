@@ -11,7 +11,7 @@ BspRecord *bsp_pushwall_face(int column, int row, int direction)
     for (uint32_t i = 0; i < level_view.bsp_count; i++) {
         BspRecord &r = level_view.bsp[i];
         if ((r.flags & REC_SEGMENT) && (r.flags & SEG_ORIENTATION) == ORIENTATION[d] && r.plane == planes[d] &&
-            r.data[0] == start) {
+            r.start == start) {
             return &r;
         }
     }

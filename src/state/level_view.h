@@ -4,25 +4,33 @@
  * SEG_SEEN flags it sets on the tree's segments. */
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 /* One partition-tree record, 6 bytes, either a node or a wall segment
  * (REC_SEGMENT set in `flags`). The array may lie at any byte offset of
- * the loaded map, so the record has no alignment.
+ * the loaded map, so the record has no alignment. Our level compiler
+ * writes the same record.
  *
  * Node:    plane = split line (half tiles); flags = 0 for a horizontal line
- *          (compare y), 1..0x7F for a vertical one (compare x);
- *          data[0..1] greater child, data[2..3] lesser child (little-endian).
+ *          (compare y), 1..0x7F for a vertical one (compare x); the next
+ *          four bytes are the greater child and the lesser child, as
+ *          little-endian words (bsp_greater_child, bsp_lesser_child).
  * Segment: plane = the line it lies on (half tiles); flags = orientation
- *          (bits 0..1) and the SEG_ bits; data = start, end (half tiles),
+ *          (bits 0..1) and the SEG_ bits; start and end (half tiles),
  *          texture row byte, area code. */
 struct BspRecord {
     uint8_t plane;
     uint8_t flags;
-    uint8_t data[4];
+    uint8_t start;
+    uint8_t end;
+    uint8_t row;
+    uint8_t area;
 };
 static_assert(sizeof(BspRecord) == 6);
 static_assert(alignof(BspRecord) == 1);
+static_assert(offsetof(BspRecord, start) == 2);
+static_assert(offsetof(BspRecord, row) == 4);
 
 constexpr uint8_t SEG_ORIENTATION = 0x03;
 constexpr uint8_t SEG_SEEN = 0x10;    /* some part survived clipping (the automap shows it) */
@@ -37,18 +45,21 @@ constexpr uint8_t DOOR_ROW_BASE = 129;
 
 inline uint16_t bsp_greater_child(const BspRecord *record)
 {
-    return (uint16_t)(record->data[0] | record->data[1] << 8);
+    return (uint16_t)(record->start | record->end << 8);
 }
 
 inline uint16_t bsp_lesser_child(const BspRecord *record)
 {
-    return (uint16_t)(record->data[2] | record->data[3] << 8);
+    return (uint16_t)(record->row | record->area << 8);
 }
 
 constexpr int WALL_ROW_COUNT = 133;   /* 128 from the map, the door frame, 4 door faces */
 constexpr int WALL_ROW_LENGTH = 64;
 constexpr uint8_t NO_WALL = 0xFF;
 constexpr int WALL_TEXTURE_COUNT = 64;
+/* Wall tile bytes 0x80 + 1 + p name texture pair p (textures 2p, 2p + 1);
+ * a pair 29 would need texture 58, which is never loaded. */
+constexpr int WALL_PAIR_COUNT = 29;
 constexpr int WALL_TEXTURE_SIZE = 128;  /* texels per side, stored column by column */
 constexpr int WALL_TEXTURE_BYTES = WALL_TEXTURE_SIZE * WALL_TEXTURE_SIZE;
 constexpr int WALL_TEXTURE_FLAG_COUNT = 256;

@@ -73,8 +73,8 @@ protected:
         ASSERT_GT(level_view.bsp_count, 0) << where;
         for (int i = 0; i < level_view.bsp_count; i++) {
             const BspRecord &record = level_view.bsp[i];
-            if ((record.flags & REC_SEGMENT) && record.data[2] >= DOOR_ROW_BASE) {
-                EXPECT_LT(record.data[2] - DOOR_ROW_BASE, world.door_count) << where << " record " << i;
+            if ((record.flags & REC_SEGMENT) && record.row >= DOOR_ROW_BASE) {
+                EXPECT_LT(record.row - DOOR_ROW_BASE, world.door_count) << where << " record " << i;
             }
         }
     }

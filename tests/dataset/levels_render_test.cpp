@@ -73,8 +73,8 @@ TEST_F(ShippedLevelsRender, EveryColumnIsDrawnFromEveryStandingPlace)
             std::string error;
             ASSERT_TRUE(read_level_map(Bytes(level_map.map, level_map.map + level_map.map_length), read, error));
             int frames = 0;
-            for (int y = 1; y < MAP_SIDE - 1; y++) {
-                for (int x = 1; x < MAP_SIDE - 1; x++) {
+            for (int y = 1; y < MAP_SIZE - 1; y++) {
+                for (int x = 1; x < MAP_SIZE - 1; x++) {
                     /* Floor only, no door or pushwall tile; every third one. */
                     const uint16_t tile = world.tiles[y][x];
                     if (tile_is_wall(read.tile(x, y)) || (tile & 0x0600) || (x + 2 * y) % 3 != 0) {

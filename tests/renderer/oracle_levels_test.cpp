@@ -581,8 +581,8 @@ TEST_F(OracleLevels, NoticesAPartitionNodeWalkedFarSideFirst)
         /* The root's greater subtree, its children swapped. */
         BspRecord &node = level_view.bsp[bsp_greater_child(&level_view.bsp[0])];
         ASSERT_FALSE(node.flags & REC_SEGMENT);
-        std::swap(node.data[0], node.data[2]);
-        std::swap(node.data[1], node.data[3]);
+        std::swap(node.start, node.row);
+        std::swap(node.end, node.area);
     });
     EXPECT_GT(tally.height_mismatches, 0);
     EXPECT_GT(tally.face_mismatches, 0);
@@ -595,8 +595,8 @@ TEST_F(OracleLevels, NoticesAWallMovedByHalfATile)
         BspRecord *longest = nullptr;
         for (uint32_t i = 0; i < level_view.bsp_count; i++) {
             BspRecord &r = level_view.bsp[i];
-            if ((r.flags & REC_SEGMENT) && r.data[2] < DOOR_FRAME_ROW &&
-                (!longest || r.data[1] - r.data[0] > longest->data[1] - longest->data[0])) {
+            if ((r.flags & REC_SEGMENT) && r.row < DOOR_FRAME_ROW &&
+                (!longest || r.end - r.start > longest->end - longest->start)) {
                 longest = &r;
             }
         }

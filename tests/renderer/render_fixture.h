@@ -21,14 +21,14 @@ constexpr int TEST_PITCH_PADDING = 24;
 
 inline BspRecord bsp_node(uint8_t split, uint8_t kind, uint16_t greater, uint16_t lesser)
 {
-    return {split, kind, {(uint8_t)greater, (uint8_t)(greater >> 8), (uint8_t)lesser, (uint8_t)(lesser >> 8)}};
+    return {split, kind, (uint8_t)greater, (uint8_t)(greater >> 8), (uint8_t)lesser, (uint8_t)(lesser >> 8)};
 }
 
 inline BspRecord bsp_segment(int orientation, uint8_t plane, uint8_t start, uint8_t end, uint8_t row, uint8_t area,
                              bool last)
 {
     uint8_t flags = (uint8_t)(REC_SEGMENT | orientation | (last ? SEG_LAST : 0));
-    return {plane, flags, {start, end, row, area}};
+    return {plane, flags, start, end, row, area};
 }
 
 /* A shape of `width` columns, each one post from half-texel rows top to

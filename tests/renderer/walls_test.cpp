@@ -284,7 +284,7 @@ TEST_F(Doors, DoorKindsChooseTheFaceAndNumbersBeyondTheCountAreSkipped)
     render_frame();
     EXPECT_EQ(pixel(320, 160), 100) << "the room's wall behind the missing door";
     EXPECT_FALSE(tree[0].flags & SEG_SEEN);
-    tree[0].data[2] = 255;  /* door 126 of a list of 64 */
+    tree[0].row = 255;  /* door 126 of a list of 64 */
     world.door_count = 64;
     render_frame();
     EXPECT_EQ(pixel(320, 160), 100);
@@ -292,7 +292,7 @@ TEST_F(Doors, DoorKindsChooseTheFaceAndNumbersBeyondTheCountAreSkipped)
 
 TEST_F(Doors, AMovingPushwallIsDrawnAtItsOffset)
 {
-    tree[0].data[2] = 0;  /* an ordinary wall now */
+    tree[0].row = 0;  /* an ordinary wall now */
     for (int i = 0; i < WALL_ROW_LENGTH; i++) {
         level_view.wall_rows[0][i] = 59;
     }

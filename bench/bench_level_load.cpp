@@ -4,8 +4,8 @@
  * No window, so no loading bar is drawn. */
 #include "assets/game_tables.h"
 #include "assets/level_map.h"
-#include "state/level_view.h"
 #include "resources/game_data.h"
+#include "state/level_view.h"
 
 #include <benchmark/benchmark.h>
 #include <filesystem>

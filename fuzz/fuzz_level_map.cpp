@@ -9,10 +9,10 @@
  * way the resource map parser indexes a real one. */
 #include "assets/game_tables.h"
 #include "assets/level_map.h"
+#include "base/byte_order.h"
 #include "platform/video.h"
 #include "renderer/render.h"
 #include "renderer/view.h"
-#include "base/byte_order.h"
 #include "resources/game_data.h"
 #include "state/world.h"
 

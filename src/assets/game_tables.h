@@ -4,8 +4,8 @@
  * big-endian to host order once per load. */
 #pragma once
 
-#include "state/level_table.h"
 #include "base/catalogue.h"
+#include "state/level_table.h"
 
 #include <cstdint>
 

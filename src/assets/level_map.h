@@ -10,8 +10,8 @@
  * make the game read or write outside an array fails to load. */
 #pragma once
 
-#include "state/actor.h"
 #include "base/catalogue.h"
+#include "state/actor.h"
 
 #include <cstdint>
 

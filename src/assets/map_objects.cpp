@@ -1,8 +1,8 @@
 #include "assets/map_objects.h"
 
 #include "assets/level_map.h"
-#include "state/level_view.h"
 #include "state/game_state.h"
+#include "state/level_view.h"
 #include "state/world.h"
 
 #include <SDL3/SDL.h>

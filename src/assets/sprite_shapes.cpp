@@ -1,8 +1,8 @@
 #include "assets/sprite_shapes.h"
 
-#include "resources/packed.h"
 #include "base/byte_order.h"
 #include "resources/game_data.h"
+#include "resources/packed.h"
 
 #include <SDL3/SDL.h>
 

@@ -1,10 +1,10 @@
 #include "platform/video.h"
 
-#include "base/fatal.h"
 #include "assets/picture.h"
 #include "assets/status_pictures.h"
-#include "state/settings.h"
+#include "base/fatal.h"
 #include "resources/game_data.h"
+#include "state/settings.h"
 
 VideoState video;
 

@@ -7,8 +7,8 @@
  * calls nothing of SDL, so it runs without a window. */
 #pragma once
 
-#include "state/level_view.h"
 #include "base/catalogue.h"
+#include "state/level_view.h"
 
 #include <cstdint>
 

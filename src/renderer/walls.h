@@ -6,9 +6,9 @@
  * 0x8000: the view centre is 0x8000 and angles left of it are larger. */
 #pragma once
 
+#include "renderer/view.h"
 #include "state/level_view.h"
 #include "state/world.h"
-#include "renderer/view.h"
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
 #include "resources/game_data.h"
 
+#include "base/byte_order.h"
 #include "base/fatal.h"
 #include "resources/packed.h"
-#include "base/byte_order.h"
 
 #include <SDL3/SDL.h>
 

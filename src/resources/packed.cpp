@@ -1,8 +1,8 @@
 #include "resources/packed.h"
 
+#include "base/byte_order.h"
 #include "base/fatal.h"
 #include "resources/lzss.h"
-#include "base/byte_order.h"
 
 #include <SDL3/SDL.h>
 

@@ -1,6 +1,6 @@
+#include "base/byte_order.h"
 #include "resources/lzss.h"
 #include "resources/packed.h"
-#include "base/byte_order.h"
 #include "writer/encoders.h"
 
 #include <SDL3/SDL.h>

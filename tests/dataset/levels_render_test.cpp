@@ -7,15 +7,15 @@
 #include "assets/game_tables.h"
 #include "assets/level_map.h"
 #include "platform/video.h"
-#include "state/level_view.h"
 #include "renderer/render.h"
 #include "renderer/view.h"
 #include "renderer/walls.h"
 #include "resources/game_data.h"
+#include "state/game_state.h"
+#include "state/level_view.h"
+#include "state/world.h"
 #include "support/temp_folder.h"
 #include "writer/startup_set.h"
-#include "state/game_state.h"
-#include "state/world.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 /* Wall textures and sprite shapes as the map loader reads them: the
  * texture list resolves, every texture unpacks to what was drawn, and
  * every shape passes the loader's check and draws back to its picture. */
-#include "resources/packed.h"
 #include "dataset/art/sprites.h"
 #include "dataset/art/walls.h"
 #include "dataset/media_fixture.h"
+#include "resources/packed.h"
 
 #include <SDL3/SDL.h>
 

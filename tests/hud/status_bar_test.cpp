@@ -1,14 +1,14 @@
 #include "assets/game_tables.h"
+#include "assets/status_pictures.h"
 #include "hud/status_bar.h"
 #include "platform/video.h"
 #include "resources/game_data.h"
-#include "support/temp_folder.h"
 #include "state/game_state.h"
 #include "state/play_state.h"
+#include "support/temp_folder.h"
+#include "ui/screens.h"
 #include "writer/fork_writer.h"
 #include "writer/startup_set.h"
-#include "ui/screens.h"
-#include "assets/status_pictures.h"
 
 #include <gtest/gtest.h>
 

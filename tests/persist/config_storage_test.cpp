@@ -1,7 +1,7 @@
 #include "persist/config.h"
 #include "platform/input.h"
-#include "support/temp_folder.h"
 #include "state/game_state.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 

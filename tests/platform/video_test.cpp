@@ -1,12 +1,12 @@
 #include "app/app.h"
+#include "assets/status_pictures.h"
+#include "platform/events.h"
 #include "platform/video.h"
 #include "resources/game_data.h"
 #include "support/temp_folder.h"
+#include "ui/screens.h"
 #include "writer/fork_writer.h"
 #include "writer/startup_set.h"
-#include "ui/screens.h"
-#include "assets/status_pictures.h"
-#include "platform/events.h"
 
 #include <gtest/gtest.h>
 

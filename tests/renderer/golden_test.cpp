@@ -16,13 +16,13 @@
 
 #include "assets/game_tables.h"
 #include "assets/level_map.h"
+#include "assets/status_pictures.h"
 #include "hud/status_bar.h"
 #include "renderer/render_fixture.h"
 #include "resources/game_data.h"
-#include "support/temp_folder.h"
 #include "state/play_state.h"
+#include "support/temp_folder.h"
 #include "writer/png_writer.h"
-#include "assets/status_pictures.h"
 #include <SDL3/SDL.h>
 
 #include <cstdio>

@@ -2,14 +2,14 @@
  * and a pending palette reset fades once, after the first frame. */
 #include "app/app.h"
 #include "persist/config.h"
+#include "platform/events.h"
+#include "platform/video.h"
 #include "renderer/render_fixture.h"
 #include "resources/game_data.h"
 #include "support/temp_folder.h"
+#include "ui/screens.h"
 #include "writer/fork_writer.h"
 #include "writer/startup_set.h"
-#include "ui/screens.h"
-#include "platform/video.h"
-#include "platform/events.h"
 
 class Present : public ::testing::Test {
 protected:

@@ -3,11 +3,11 @@
 #pragma once
 
 #include "renderer/frame.h"
-#include "state/level_view.h"
 #include "renderer/render.h"
 #include "renderer/view.h"
 #include "renderer/walls.h"
 #include "state/game_state.h"
+#include "state/level_view.h"
 #include "state/world.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "renderer/render_fixture.h"
 #include "assets/status_pictures.h"
+#include "renderer/render_fixture.h"
 
 #include <random>
 

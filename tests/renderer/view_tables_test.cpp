@@ -1,5 +1,5 @@
-#include "renderer/render_fixture.h"
 #include "platform/video.h"
+#include "renderer/render_fixture.h"
 
 #include <cmath>
 

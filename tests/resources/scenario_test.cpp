@@ -1,9 +1,9 @@
 #include "resource_test_util.h"
 
+#include "assets/scenario_list.h"
 #include "base/byte_order.h"
 #include "resources/game_data.h"
 #include "resources/scenario.h"
-#include "assets/scenario_list.h"
 #include "writer/encoders.h"
 
 #include <SDL3/SDL.h>

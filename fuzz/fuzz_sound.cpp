@@ -9,7 +9,7 @@
 #include "audio/sound_table.h"
 #include "audio/synth.h"
 #include "memory_fork.h"
-#include "resources/byte_order.h"
+#include "base/byte_order.h"
 #include "resources/game_data.h"
 
 #include <cmath>

@@ -1,13 +1,13 @@
 #include "app/app.h"
 #include "app/command_line.h"
 #include "assets/game_tables.h"
+#include "assets/picture.h"
 #include "audio/music.h"
+#include "base/catalogue.h"
+#include "platform/events.h"
 #include "platform/video.h"
-#include "world/game_state.h"
-
-constexpr uint16_t TITLE_PICTURE = 133;
-constexpr uint16_t TITLE_PALETTE = 134;
-constexpr uint16_t GAME_PALETTE = 132;
+#include "state/game_state.h"
+#include "ui/screens.h"
 
 /* A press as the title screen sees it: a keycode, -(mouse button) or
  * -256 - (gamepad button); 0 for anything else. */
@@ -51,13 +51,13 @@ static int32_t title_screen()
     set_screen_mode(1);
     fade_to_black();
 
-    uint8_t *picture = raw_picture_load(TITLE_PICTURE);
+    uint8_t *picture = raw_picture_load(STARTUP_PICTURE_ID);
     if (picture) {
         raw_picture_blit(picture, 0, 0);
         present_frame();
     }
     request_title_song();
-    fade_to_palette(TITLE_PALETTE);
+    fade_to_palette(STARTUP_PALETTE_ID);
 
     /* Escape, the right mouse button and the guide and misc pads open the
      * in-game menu once it exists; every other press starts a new game. */
@@ -66,7 +66,7 @@ static int32_t title_screen()
     request_title_song();
     clear_frame();
     present_frame();
-    set_palette(GAME_PALETTE);
+    set_palette(GAME_PALETTE_ID);
     return OUTCOME_EXIT;
 }
 

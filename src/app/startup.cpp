@@ -1,27 +1,39 @@
 #include "app/app.h"
 #include "app/command_line.h"
 #include "assets/game_tables.h"
+#include "assets/level_map.h"
 #include "audio/audio.h"
 #include "audio/music.h"
 #include "audio/sound_table.h"
 #include "audio/synth.h"
+#include "base/fatal.h"
 #include "persist/config.h"
 #include "persist/locations.h"
 #include "persist/savegame_paths.h"
+#include "platform/events.h"
 #include "platform/video.h"
 #include "renderer/view.h"
 #include "resources/game_data.h"
-#include "resources/scenario.h"
-#include "world/game_state.h"
+#include "state/game_state.h"
+#include "ui/screens.h"
 
 #include <cstdlib>
 
 AppState app;
 
-static_assert((int)AUDIO_SWITCH_EFFECTS == (int)SOUND_EFFECTS && (int)AUDIO_SWITCH_MUSIC == (int)SOUND_MUSIC);
+/* The box and the orderly shutdown that every fatal error ends in. */
+static void show_fatal_error(const char *message)
+{
+    if (video.window) {
+        SDL_SetWindowRelativeMouseMode(video.window, false);
+    }
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Fatal Error", message, video.window);
+    app_shutdown(1);
+}
 
 void app_startup()
 {
+    fatal_install_handlers({show_fatal_error, app_quit});
     if (!SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_GAMEPAD | SDL_INIT_EVENTS)) {
         fatal_error("SDL_Init: %s", SDL_GetError());
     }
@@ -36,19 +48,19 @@ void app_startup()
 
     locate_main_resource_file();
     load_instruments();
-    audio_bind_switches(&settings.sound_flags);
     audio_open();
+    sound_list_changed = build_sound_table;
     view_tables_alloc();
+    level_map.progress = loading_progress;
 
     if (savegame_paths.requested_scenario_path) {
-        scenario_open(savegame_paths.requested_scenario_path);
+        game_tables_change_scenario(savegame_paths.requested_scenario_path);
         if (game_state.outcome == OUTCOME_NEW_GAME) {
             SDL_free(savegame_paths.current_scenario_path);
             savegame_paths.current_scenario_path = savegame_paths.requested_scenario_path;
             savegame_paths.requested_scenario_path = nullptr;
         }
     }
-    sound_list_changed = build_sound_table;
     load_game_tables();
 
     set_screen_mode(2);

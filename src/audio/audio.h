@@ -20,9 +20,6 @@ constexpr float EFFECT_GAIN = 0.75f;
 /* Mix size for a device that reports no buffer size of its own. */
 constexpr int FALLBACK_DEVICE_FRAMES = 1024;
 
-/* The player's two switches, bit values of the settings' sound word. */
-enum AudioSwitch : uint16_t { AUDIO_SWITCH_EFFECTS = 1, AUDIO_SWITCH_MUSIC = 2 };
-
 struct AudioState {
     SDL_AudioDeviceID device;  /* 0: no device, every call is a silent no-op */
     bool disabled;             /* set before start-up: audio_open does nothing */
@@ -33,9 +30,6 @@ struct AudioState {
      * changes only in audio_open and audio_close. */
     float *mix_buffer;
     int32_t mix_capacity;      /* frames */
-    /* The live settings word holding the AudioSwitch bits; none means both
-     * switches on. */
-    const uint16_t *switches;
 };
 extern AudioState audio;
 
@@ -54,16 +48,12 @@ void audio_open();
  * buffer. Safe to call with nothing open. */
 void audio_close();
 
-/* Points the switches at the settings' word for the rest of the run. */
-void audio_bind_switches(const uint16_t *switches);
-bool audio_switch_on(AudioSwitch which);
-
-/* Plays sound id when the effects switch is on; otherwise stops every
- * channel. */
+/* Plays sound id when the sound-effects setting is on; otherwise stops
+ * every channel. */
 void play_sound(uint16_t id);
 /* The game's sound codes: code + 127 is the id; with EXCLUSIVE_SOUND set,
  * the channels that last started that id are cleared first. Code 0, or
- * the effects switch off, stops every channel. */
+ * the sound-effects setting off, stops every channel. */
 void request_sound(uint16_t code);
 void stop_all_sounds();
 /* Clears every channel whose remembered id is id. */

@@ -1,7 +1,8 @@
-#include "app/app.h"
 #include "audio/audio.h"
+
 #include "audio/music.h"
 #include "audio/synth.h"
+#include "base/fatal.h"
 
 AudioState audio;
 
@@ -77,14 +78,4 @@ void audio_close()
     SDL_free(audio.mix_buffer);
     audio.mix_buffer = nullptr;
     audio.mix_capacity = 0;
-}
-
-void audio_bind_switches(const uint16_t *switches)
-{
-    audio.switches = switches;
-}
-
-bool audio_switch_on(AudioSwitch which)
-{
-    return !audio.switches || (*audio.switches & which) != 0;
 }

@@ -1,5 +1,7 @@
 #include "audio/audio.h"
+
 #include "audio/sound_table.h"
+#include "state/settings.h"
 
 int choose_effect_channel(const uint16_t ids[EFFECT_CHANNELS], const int queued[EFFECT_CHANNELS])
 {
@@ -69,7 +71,7 @@ void stop_sound(uint16_t id)
 
 void play_sound(uint16_t id)
 {
-    if (audio_switch_on(AUDIO_SWITCH_EFFECTS)) {
+    if (settings.sound_flags & SOUND_EFFECTS) {
         start_sound(id);
     } else {
         stop_all_sounds();
@@ -78,7 +80,7 @@ void play_sound(uint16_t id)
 
 void request_sound(uint16_t code)
 {
-    if (code == 0 || !audio_switch_on(AUDIO_SWITCH_EFFECTS)) {
+    if (code == 0 || !(settings.sound_flags & SOUND_EFFECTS)) {
         stop_all_sounds();
         return;
     }

@@ -1,6 +1,7 @@
-#include "app/app.h"
 #include "audio/midi.h"
-#include "resources/byte_order.h"
+
+#include "base/byte_order.h"
+#include "base/fatal.h"
 
 #include <SDL3/SDL.h>
 #include <cmath>

@@ -2,8 +2,9 @@
 
 #include "audio/audio.h"
 #include "audio/synth.h"
-#include "resources/byte_order.h"
+#include "base/byte_order.h"
 #include "resources/game_data.h"
+#include "state/settings.h"
 
 MusicState music = {nullptr, NO_EVENT, 0.0, 0.0, NO_SONG, 0, nullptr};
 
@@ -72,7 +73,7 @@ void music_request(uint16_t id)
     if (id != 0) {
         music.requested_song_id = id;
     }
-    if (id != 0 && audio_switch_on(AUDIO_SWITCH_MUSIC)) {
+    if (id != 0 && (settings.sound_flags & SOUND_MUSIC)) {
         if (id != music.current_song_id) {
             song_start(id);
             music.current_song_id = id;

@@ -1,7 +1,8 @@
-#include "app/app.h"
-#include "audio/sound_table.h"
 #include "audio/synth.h"
-#include "resources/byte_order.h"
+
+#include "audio/sound_table.h"
+#include "base/byte_order.h"
+#include "base/fatal.h"
 #include "resources/game_data.h"
 
 #include <SDL3/SDL.h>

@@ -1,9 +1,9 @@
 #include "persist/config.h"
 
-#include "app/app.h"
-#include "persist/savegame_paths.h"
+#include "base/fatal.h"
+#include "base/strings.h"
 #include "platform/input.h"
-#include "world/game_state.h"
+#include "state/game_state.h"
 
 #include <ini.h>
 
@@ -14,7 +14,6 @@
 /* Room for every fixed line of the file; the folder texts come on top. */
 #define CONFIG_TEXT_ROOM 8192
 
-Settings settings;
 ConfigState config;
 
 void settings_defaults()
@@ -83,8 +82,8 @@ static uint8_t parse_choice8(const char *value, uint8_t last)
 
 static int find_action(const char *key)
 {
-    for (int i = 0; i < ACTION_COUNT; i++) {
-        if (SDL_strcasecmp(key, ACTION_NAMES[i]) == 0) {
+    for (int i = 0; i < BINDING_COUNT; i++) {
+        if (SDL_strcasecmp(key, BINDING_NAMES[i]) == 0) {
             return i;
         }
     }
@@ -272,8 +271,8 @@ static void append(TextBuilder *b, const char *format, ...)
 static void append_key_bindings(TextBuilder *b)
 {
     append(b, "[Keys]\n");
-    for (int a = ACTION_COUNT - 1; a >= 0; a--) {
-        append(b, "%s = %s\n", ACTION_NAMES[a], SDL_GetScancodeName((SDL_Scancode)input.key_bindings[a]));
+    for (int a = BINDING_COUNT - 1; a >= 0; a--) {
+        append(b, "%s = %s\n", BINDING_NAMES[a], SDL_GetScancodeName((SDL_Scancode)input.key_bindings[a]));
     }
     append(b, "\n");
 }
@@ -281,15 +280,15 @@ static void append_key_bindings(TextBuilder *b)
 static void append_pad_bindings(TextBuilder *b)
 {
     append(b, "[Gamepad]\n");
-    for (int a = ACTION_COUNT - 1; a >= 0; a--) {
+    for (int a = BINDING_COUNT - 1; a >= 0; a--) {
         const int32_t binding = input.pad_bindings[a];
         if (binding < 0) {
-            append(b, "%s = joy%" SDL_PRIs64 "\n", ACTION_NAMES[a], -(int64_t)binding);
+            append(b, "%s = joy%" SDL_PRIs64 "\n", BINDING_NAMES[a], -(int64_t)binding);
             continue;
         }
         const char *name = SDL_GetGamepadStringForButton((SDL_GamepadButton)binding);
         if (name) {
-            append(b, "%s = %s\n", ACTION_NAMES[a], name);
+            append(b, "%s = %s\n", BINDING_NAMES[a], name);
         }
     }
     append(b, "\n");

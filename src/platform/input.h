@@ -19,14 +19,14 @@ enum PlayerCommandBits : uint16_t {
     CMD_ATTACK = 0x8000,
 };
 
-/* Action index = bit number - 4. */
-constexpr int ACTION_COUNT = 12;
+/* Binding index = bit number - 4. */
+constexpr int BINDING_COUNT = 12;
 
 enum PadAxis { AXIS_LEFT_X, AXIS_LEFT_Y, AXIS_RIGHT_X, AXIS_LEFT_TRIGGER, AXIS_RIGHT_TRIGGER, AXIS_COUNT };
 
 struct InputState {
-    int32_t key_bindings[ACTION_COUNT];  /* SDL scancodes */
-    int32_t pad_bindings[ACTION_COUNT];  /* >= 0 gamepad button, < 0 raw joystick button -N */
+    int32_t key_bindings[BINDING_COUNT];  /* SDL scancodes */
+    int32_t pad_bindings[BINDING_COUNT];  /* >= 0 gamepad button, < 0 raw joystick button -N */
     uint16_t player_command;
     uint16_t pad_command;
     int16_t axes[AXIS_COUNT];
@@ -40,6 +40,6 @@ struct InputState {
 extern InputState input;
 
 /* Configuration key of each action, by action index. */
-extern const char *const ACTION_NAMES[ACTION_COUNT];
+extern const char *const BINDING_NAMES[BINDING_COUNT];
 
 void input_default_bindings();

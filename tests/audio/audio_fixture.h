@@ -1,5 +1,6 @@
 /* Resource files made for one test, and the audio state put back to
- * nothing between tests: no device, no song, no instruments, no sounds. */
+ * nothing between tests: no device, no song, no instruments, no sounds,
+ * both sound settings on. */
 #pragma once
 
 #include "audio/audio.h"
@@ -10,6 +11,7 @@
 #include "dataset/audio/midi_file.h"
 #include "dataset/audio/sound_image.h"
 #include "resources/game_data.h"
+#include "state/settings.h"
 #include "support/temp_folder.h"
 #include "writer/encoders.h"
 #include "writer/fork_writer.h"
@@ -28,6 +30,7 @@ inline void audio_reset_all()
     resources_close_all();
     audio = {};
     music = {nullptr, NO_EVENT, 0.0, 0.0, NO_SONG, 0, nullptr};
+    settings.sound_flags = SOUND_EFFECTS | SOUND_MUSIC;
 }
 
 /* A 'snd ' image of n samples of a sine of `period` samples (or a

@@ -2,7 +2,7 @@
  * formats and gains, the channel choice, exclusive sounds and stopping. */
 #include "audio_fixture.h"
 
-#include "resources/byte_order.h"
+#include "base/byte_order.h"
 
 namespace {
 
@@ -38,7 +38,6 @@ TEST(MixBuffer, TwiceTheDeviceBufferAndAFallbackForDevicesThatSayNothing)
 
 class EffectStreams : public AudioFixture {
 protected:
-    uint16_t switches = AUDIO_SWITCH_EFFECTS | AUDIO_SWITCH_MUSIC;
 
     static void SetUpTestSuite()
     {
@@ -58,7 +57,6 @@ protected:
         open_file(list);
         const uint16_t ids[] = {128, 129, 130, 131, 132, 133, 134, 135};
         build_sound_table(ids, 8);
-        audio_bind_switches(&switches);
         audio_open();
         ASSERT_NE(audio.device, 0u);
     }
@@ -150,13 +148,13 @@ TEST_F(EffectStreams, StopsAndSilentCases)
     EXPECT_TRUE(all_stopped()) << "code 0";
 
     arrange(busy, bytes);
-    switches = AUDIO_SWITCH_MUSIC;
+    settings.sound_flags = SOUND_MUSIC;
     request_sound(3);
     EXPECT_TRUE(all_stopped()) << "a request with effects off";
     arrange(busy, bytes);
     play_sound(130);
     EXPECT_TRUE(all_stopped()) << "a play with effects off";
-    switches = AUDIO_SWITCH_EFFECTS;
+    settings.sound_flags = SOUND_EFFECTS;
 
     arrange(busy, bytes);
     play_sound(999);

@@ -3,7 +3,7 @@
 #include "midi_fixture.h"
 #include "synth_fixture.h"
 
-#include "resources/byte_order.h"
+#include "base/byte_order.h"
 
 namespace {
 
@@ -28,7 +28,6 @@ void record(const MidiEvent &e, double ms)
 
 class MusicTest : public SynthFixture {
 protected:
-    uint16_t switches = AUDIO_SWITCH_EFFECTS | AUDIO_SWITCH_MUSIC;
 
     void SetUp() override
     {
@@ -36,7 +35,6 @@ protected:
         dispatched.clear();
         load({looped_sine(1, 50, 40)}, {{fourcc("Midi"), 5, two_beats(60)}, {fourcc("Midi"), 6, two_beats(72)},
                                         {fourcc("Midi"), 7, Bytes(30, 0)}});
-        audio_bind_switches(&switches);
     }
 
     static void play(const Bytes &file)
@@ -171,12 +169,12 @@ TEST_F(MusicDevice, RequestsKeepRestartOrStopTheSong)
     EXPECT_EQ(music.requested_song_id, 6);
     EXPECT_GT(music.song_time_ms, 0) << "the device played it";
 
-    switches = AUDIO_SWITCH_EFFECTS;
+    settings.sound_flags = SOUND_EFFECTS;
     music_request(5);
     EXPECT_EQ(music.song, nullptr);
     EXPECT_EQ(music.current_song_id, NO_SONG);
     EXPECT_EQ(music.requested_song_id, 5) << "remembered for when music is switched on";
-    switches |= AUDIO_SWITCH_MUSIC;
+    settings.sound_flags |= SOUND_MUSIC;
 
     music_request(77);
     EXPECT_EQ(music.song, nullptr);

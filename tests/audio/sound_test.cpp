@@ -1,7 +1,7 @@
 /* Sounds from 'snd ' and 'csnd' resources, and the scenario's sound table. */
 #include "audio_fixture.h"
 
-#include "resources/byte_order.h"
+#include "base/byte_order.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "audio_fixture.h"
-#include "resources/byte_order.h"
+#include "base/byte_order.h"
 
 struct TestInstrument {
     uint16_t id;              /* 'INST' id: the program that selects it */

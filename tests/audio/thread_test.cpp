@@ -11,7 +11,6 @@ namespace {
 
 class ThreadSafety : public SynthFixture {
 protected:
-    uint16_t switches = AUDIO_SWITCH_EFFECTS | AUDIO_SWITCH_MUSIC;
 
     static void SetUpTestSuite()
     {
@@ -47,7 +46,6 @@ TEST_F(ThreadSafety, SongsAndSoundsChangeWhileTheCallbackRuns)
     load({looped_sine(1, 50, 40), hat}, extra);
     const uint16_t ids[] = {128, 129, 130, 131, 132, 133, 134, 135};
     build_sound_table(ids, 8);
-    audio_bind_switches(&switches);
     audio_open();
     ASSERT_NE(audio.device, 0u);
 

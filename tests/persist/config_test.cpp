@@ -1,6 +1,6 @@
 #include "persist/config.h"
 #include "platform/input.h"
-#include "world/game_state.h"
+#include "state/game_state.h"
 
 #include <gtest/gtest.h>
 
@@ -236,7 +236,7 @@ struct SettingsSnapshot {
     Settings values;
     std::string save_dir, scenario_dir;
     uint16_t difficulty;
-    int32_t keys[ACTION_COUNT], pads[ACTION_COUNT];
+    int32_t keys[BINDING_COUNT], pads[BINDING_COUNT];
 };
 
 SettingsSnapshot snapshot()
@@ -264,7 +264,7 @@ void expect_same(const SettingsSnapshot &a, const SettingsSnapshot &b)
     EXPECT_EQ(a.save_dir, b.save_dir);
     EXPECT_EQ(a.scenario_dir, b.scenario_dir);
     EXPECT_EQ(a.difficulty, b.difficulty);
-    for (int i = 0; i < ACTION_COUNT; i++) {
+    for (int i = 0; i < BINDING_COUNT; i++) {
         EXPECT_EQ(a.keys[i], b.keys[i]) << "key of action " << i;
         EXPECT_EQ(a.pads[i], b.pads[i]) << "button of action " << i;
     }
@@ -285,12 +285,12 @@ void change_every_setting()
     game_state.difficulty = 0;
     settings.save_dir = SDL_strdup("/tmp/saves; with = signs");
     settings.scenario_dir = SDL_strdup("Levels/Ünïcode folder");
-    const SDL_Scancode keys[ACTION_COUNT] = {
+    const SDL_Scancode keys[BINDING_COUNT] = {
         SDL_SCANCODE_D, SDL_SCANCODE_A, SDL_SCANCODE_SEMICOLON, SDL_SCANCODE_E, SDL_SCANCODE_KP_6, SDL_SCANCODE_KP_4,
         SDL_SCANCODE_S, SDL_SCANCODE_W, SDL_SCANCODE_EQUALS, SDL_SCANCODE_GRAVE, SDL_SCANCODE_RSHIFT, SDL_SCANCODE_F12,
     };
-    const int32_t pads[ACTION_COUNT] = {-1, -20, 0, 1, 2, 3, 4, 6, 7, 8, 16, 25};
-    for (int i = 0; i < ACTION_COUNT; i++) {
+    const int32_t pads[BINDING_COUNT] = {-1, -20, 0, 1, 2, 3, 4, 6, 7, 8, 16, 25};
+    for (int i = 0; i < BINDING_COUNT; i++) {
         input.key_bindings[i] = keys[i];
         input.pad_bindings[i] = pads[i];
     }

@@ -1,3 +1,0 @@
-#include "world/world.h"
-
-WorldState world;

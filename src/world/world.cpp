@@ -1,3 +1,15 @@
 #include "world/world.h"
 
+#include "assets/level_map.h"
+
 WorldState world;
+
+uint8_t &object_at(int column, int row)
+{
+    static uint8_t scratch;
+    if (!level_map.map) {
+        scratch = 0;
+        return scratch;
+    }
+    return level_map.map[row * MAP_SIZE + column];
+}

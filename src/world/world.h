@@ -125,6 +125,12 @@ extern WorldState world;
 /* The tile word at a column and row, both below MAP_SIZE. */
 inline uint16_t &tile_at(int column, int row) { return world.tiles[row][column]; }
 
+/* The byte of the map's object layer at a column and row, both below
+ * MAP_SIZE: where an actor standing on a tile with TILE_ACTOR leaves its
+ * index. It is the loaded map's tile byte, saved with the game; without a
+ * loaded map a scratch byte. */
+uint8_t &object_at(int column, int row);
+
 /* Clears the awake flags, then floods from the player's area through the
  * connection list. */
 void mark_awake_areas();

@@ -1,0 +1,174 @@
+#include "app/level_loop.h"
+
+#include "app/app.h"
+#include "assets/game_tables.h"
+#include "assets/level_map.h"
+#include "persist/config.h"
+#include "platform/input.h"
+#include "platform/video.h"
+#include "renderer/render.h"
+#include "renderer/view.h"
+#include "world/audio_seam.h"
+#include "world/automap.h"
+#include "world/game_state.h"
+#include "world/play.h"
+#include "world/play_state.h"
+#include "world/screens_seam.h"
+#include "world/weapons.h"
+#include "world/world.h"
+
+/* Ticks the screen stays still between two levels. */
+static constexpr int LEVEL_PAUSE_TICKS = 31;
+
+uint16_t play_clock_now()
+{
+    const unsigned __int128 ns = SDL_GetTicksNS();
+    return (uint16_t)(ns * 60 / 1000000000u);
+}
+
+void level_start()
+{
+    music_request(level_song(game_state.level));
+    if (!load_level_map(game_state.level)) {
+        release_level_caches();
+        music_stop();
+        while (!load_level_map(game_state.level)) {
+            release_level_caches();
+            if (settings.view_size == 0) {
+                fatal_error("Failed to load map file");
+            }
+            settings.view_size = set_screen_mode((uint16_t)(settings.view_size - 1));
+        }
+    }
+    view_setup((int16_t)settings.view_size);
+    level_enter();
+}
+
+int32_t sample_controls()
+{
+    int32_t r = sample_play_input();
+    if (r != 0) {
+        return r;
+    }
+    if (input.player_command & CMD_AUTOMAP) {
+        r = automap_run();
+        if (r != 0) {
+            return r;
+        }
+    }
+    controls_from_command(input.player_command);
+    return 0;
+}
+
+void play_loop()
+{
+    play.play_clock = play_clock_now();
+    do {
+        wait_next_tick();
+        const uint16_t now = play_clock_now();
+        const uint16_t elapsed = (uint16_t)(now - play.play_clock);
+        game_state.level_time += elapsed;
+        play.play_clock = now;
+        play.tics = !settings.governor || elapsed > MAX_TICS ? MAX_TICS : elapsed;
+        const int32_t r = sample_controls();
+        if (r != 0) {
+            game_state.outcome = r;
+            break;
+        }
+        weapons.aim_column = (uint16_t)(video.frame.view_width / 2);
+        world_pass();
+        view.view_x = world.actors[0].x;
+        view.view_y = world.actors[0].y;
+        view.view_heading = game_state.angle;
+        render_view();
+    } while (game_state.outcome == OUTCOME_PLAYING);
+    music_stop();
+}
+
+/* Nothing is drawn; events still reach the system filter. */
+static void pause_between_levels()
+{
+    for (int tick = 0; tick < LEVEL_PAUSE_TICKS; tick++) {
+        wait_next_tick();
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            filter_system_event(&event);
+        }
+    }
+}
+
+static void add_level_to_game_totals()
+{
+    GameState &g = game_state;
+    const LevelEntry *entry = level_entry(g.level);
+    g.total_time += g.level_time;
+    g.total_par += entry ? entry->par : 0;
+    g.game_secrets_found += g.secrets_found;
+    g.game_treasures_found += g.treasures_found;
+    g.game_kills += g.kills;
+    g.game_secrets_total += g.secrets_total;
+    g.game_treasures_total += g.treasures_total;
+    g.game_kills_total += g.kills_total;
+}
+
+/* The level the finished one leads to; LEVEL_NONE wins the game. */
+static uint16_t following_level()
+{
+    const LevelEntry *entry = level_entry(game_state.level);
+    if (!entry) {
+        fatal_error("Game data is corrupted");
+    }
+    switch (game_state.outcome) {
+    case OUTCOME_SECRET_EXIT: return entry->secret_level;
+    case OUTCOME_WARP: return game_state.next_level;
+    default: return entry->next_level;
+    }
+}
+
+void level_loop()
+{
+    for (;;) {
+        show_loading_screen();
+        level_start();
+        SDL_SetRenderDrawColor(video.renderer, 0, 0, 0, 255);
+        set_palette(GAME_PALETTE_ID);
+        play_loop();
+
+        GameState &g = game_state;
+        if (g.outcome == OUTCOME_NEW_GAME || g.outcome == OUTCOME_LOAD_GAME) {
+            return;
+        }
+        if (g.outcome == OUTCOME_DIED) {
+            g.lives--;
+            death_sequence();
+            if (g.lives != 0) {
+                continue;
+            }
+            g.outcome = OUTCOME_NONE;
+            return;
+        }
+        g.next_level = following_level();
+        if (g.next_level == LEVEL_NONE) {
+            victory_sequence();
+            release_level_caches();
+            fade_to_black();
+            intermission();
+            add_level_to_game_totals();
+            restore_play_screen();
+            g.outcome = OUTCOME_NONE;
+            return;
+        }
+        if (!level_entry(g.next_level)) {
+            fatal_error("Game data is corrupted");
+        }
+        level_leave();
+        pause_between_levels();
+        if (g.outcome != OUTCOME_WARP) {
+            fade_to_black();
+            intermission();
+            add_level_to_game_totals();
+            restore_play_screen();
+        }
+        g.level = g.next_level;
+    }
+}

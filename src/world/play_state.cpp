@@ -1,3 +1,0 @@
-#include "world/play_state.h"
-
-PlayState play;

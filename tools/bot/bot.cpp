@@ -1,0 +1,422 @@
+#include "bot/bot.h"
+
+#include "platform/input.h"
+#include "renderer/walls.h"
+#include "world/actors.h"
+#include "world/game_state.h"
+#include "world/weapons.h"
+#include "world/world.h"
+
+/* Headings per pass the bot turns at most. */
+constexpr int MAX_TURN = 24;
+/* Passes without moving before the step it tried is avoided for a while. */
+constexpr uint32_t STUCK_PASSES = 90;
+constexpr uint32_t AVOID_PASSES = 600;
+/* Passes spent on one target without hurting it before it is left alone. */
+constexpr uint32_t FUTILE_FIGHT_PASSES = 300;
+constexpr uint32_t IGNORE_PASSES = 900;
+/* How far the bot looks for enemies to fight and for things it needs. */
+constexpr int SLEEPER_RANGE = 2560;
+constexpr int FIGHT_RANGE = 4095;
+constexpr int NEED_STEPS = 40;
+constexpr uint16_t LOW_HEALTH = 50;
+constexpr uint16_t LOW_AMMO = 12;
+
+static const int STEP_X[4] = {0, 1, 0, -1}, STEP_Y[4] = {-1, 0, 1, 0};
+/* Heading of each step direction: north, east, south, west. */
+static const int STEP_HEADING[4] = {128, 0, 384, 256};
+
+struct BotMemory {
+    BotSearch search;
+    uint8_t avoid[BOT_MAP_SIZE][BOT_MAP_SIZE];
+    uint32_t avoid_until[BOT_MAP_SIZE][BOT_MAP_SIZE];
+    uint8_t visited[BOT_MAP_SIZE][BOT_MAP_SIZE];
+    uint32_t ignore_until[MAX_ACTORS];
+    uint32_t pass;
+    uint16_t last_x, last_y;
+    uint32_t still_since;
+    bool used_last_pass, attacked_last_pass;
+    int fight_target;
+    uint16_t fight_hit_points;
+    uint32_t fight_since;
+    const char *activity;
+};
+static BotMemory bot;
+
+void bot_level_start()
+{
+    bot = {};
+    bot.fight_target = -1;
+    bot.activity = "starting";
+}
+
+const char *bot_activity()
+{
+    return bot.activity;
+}
+
+static const Actor &player()
+{
+    return world.actors[0];
+}
+
+/* Heading from the player to a point, to the nearest unit. The view stands
+ * where the player stood when the last frame was drawn, which is where it
+ * stands now. */
+static int heading_to(uint16_t x, uint16_t y)
+{
+    return ((point_to_angle(x, y) + 64) >> 7) & 511;
+}
+
+/* The turn from the player's heading to `heading`, −256..255, positive to
+ * the left. */
+static int turn_towards(int heading)
+{
+    int d = (heading - game_state.angle) & 511;
+    return d >= 256 ? d - 512 : d;
+}
+
+static int clamp_turn(int d)
+{
+    return d > MAX_TURN ? MAX_TURN : d < -MAX_TURN ? -MAX_TURN : d;
+}
+
+static int absolute(int v)
+{
+    return v < 0 ? -v : v;
+}
+
+static uint16_t centre(int tile)
+{
+    return (uint16_t)(tile * 256 + 128);
+}
+
+static bool is_enemy(const Actor &actor)
+{
+    return actor.kind <= LAST_ENEMY_KIND && (actor.flags & (ACTOR_DEAD | ACTOR_SHOOTABLE)) == ACTOR_SHOOTABLE;
+}
+
+/* The nearest enemy in sight worth a shot. */
+static int enemy_to_fight()
+{
+    int best = -1, best_d = FIGHT_RANGE + 1;
+    for (int i = 1; i < world.actor_count; i++) {
+        const Actor &actor = world.actors[i];
+        if (!is_enemy(actor) || bot.ignore_until[i] > bot.pass) {
+            continue;
+        }
+        const int d = distance_to_player(actor);
+        if (d >= best_d || (d > SLEEPER_RANGE && !(actor.flags & ACTOR_AWAKE)) || !can_see_player(actor)) {
+            continue;
+        }
+        best = i;
+        best_d = d;
+    }
+    return best;
+}
+
+static bool automatic_weapon()
+{
+    const uint32_t w = game_state.weapon;
+    return w == WEAPON_MACHINE_GUN || w == WEAPON_CHAIN_GUN || w == WEAPON_FLAMETHROWER;
+}
+
+static void press_attack(BotCommand &cmd)
+{
+    if (automatic_weapon() || !bot.attacked_last_pass) {
+        cmd.command |= CMD_ATTACK;
+    }
+}
+
+static void press_use(BotCommand &cmd)
+{
+    if (!bot.used_last_pass) {
+        cmd.command |= CMD_ACTION;
+    }
+}
+
+static void fight(BotCommand &cmd, int index)
+{
+    const Actor &enemy = world.actors[index];
+    if (bot.fight_target != index || bot.fight_hit_points != enemy.hit_points) {
+        bot.fight_target = index;
+        bot.fight_hit_points = enemy.hit_points;
+        bot.fight_since = bot.pass;
+    } else if (bot.pass - bot.fight_since > FUTILE_FIGHT_PASSES) {
+        bot.ignore_until[index] = bot.pass + IGNORE_PASSES;
+    }
+    bot.activity = "fighting";
+    const int d = distance_to_player(enemy);
+    const int turn = turn_towards(heading_to(enemy.x, enemy.y));
+    cmd.turn = clamp_turn(turn);
+    const int tolerance = d < 512 ? 8 : d < 1024 ? 4 : 2;
+    if (game_state.weapon == WEAPON_KNIFE && d > 300) {
+        if (absolute(turn) < 32) {
+            cmd.command |= CMD_FORWARD;
+        }
+        if (d > KNIFE_REACH) {
+            return;
+        }
+    }
+    if (absolute(turn) <= tolerance) {
+        press_attack(cmd);
+    }
+}
+
+/* A goal of the search: a tile to reach and, for a switch, the direction
+ * to face there and use. */
+struct Goal {
+    int column, row;
+    int face;  /* 0..3, or −1 */
+};
+
+static bool nearer(int steps, int &best_steps)
+{
+    if (steps == BOT_NO_PATH || steps >= best_steps) {
+        return false;
+    }
+    best_steps = steps;
+    return true;
+}
+
+/* The reachable floor tile next to a switch with `bit`, nearest first. */
+static bool switch_goal(uint16_t bit, Goal &goal)
+{
+    int best = 1 << 30;
+    bool found = false;
+    for (int row = 0; row < BOT_MAP_SIZE; row++) {
+        for (int column = 0; column < BOT_MAP_SIZE; column++) {
+            if (!(tile_at(column, row) & bit)) {
+                continue;
+            }
+            for (int d = 0; d < 4; d++) {
+                const int c = column - STEP_X[d], r = row - STEP_Y[d];
+                if (c < 0 || c >= BOT_MAP_SIZE || r < 0 || r >= BOT_MAP_SIZE) {
+                    continue;
+                }
+                if (nearer(bot.search.distance[r][c], best)) {
+                    goal = {c, r, d};
+                    found = true;
+                }
+            }
+        }
+    }
+    return found;
+}
+
+static bool wanted_item(uint16_t type)
+{
+    const GameState &g = game_state;
+    switch (type) {
+    case 151: return !(g.keys & 1);
+    case 152: return !(g.keys & 2);
+    case 140: case 155: case 156: return !g.god_mode && g.health < LOW_HEALTH;
+    case 164: return true;
+    case 153: case 154: case 157: return !g.god_mode && g.ammo < LOW_AMMO;
+    case 158: return !g.has_machine_gun;
+    case 159: return !g.has_chain_gun;
+    case 167: return !g.has_flamethrower;
+    case 169: return !g.has_rocket_launcher;
+    default: return false;
+    }
+}
+
+/* The nearest item it needs within `limit` steps (keys at any distance). */
+static bool item_goal(Goal &goal, int limit)
+{
+    int best = 1 << 30;
+    bool found = false;
+    for (int i = 0; i < world.static_count; i++) {
+        const StaticObject &item = world.statics[i];
+        if (!wanted_item(item.type)) {
+            continue;
+        }
+        const int c = item.x >> 8, r = item.y >> 8;
+        const int steps = bot.search.distance[r & 63][c & 63];
+        const bool key = item.type == 151 || item.type == 152;
+        if ((key || steps <= limit) && nearer(steps, best)) {
+            goal = {c, r, -1};
+            found = true;
+        }
+    }
+    return found;
+}
+
+static bool enemy_goal(Goal &goal)
+{
+    int best = 1 << 30;
+    bool found = false;
+    for (int i = 1; i < world.actor_count; i++) {
+        const Actor &actor = world.actors[i];
+        if (!is_enemy(actor)) {
+            continue;
+        }
+        const int c = actor.tile_x & 63, r = actor.tile_y & 63;
+        if (nearer(bot.search.distance[r][c], best)) {
+            goal = {c, r, -1};
+            found = true;
+        }
+    }
+    return found;
+}
+
+static bool explore_goal(Goal &goal)
+{
+    int best = 1 << 30;
+    bool found = false;
+    for (int row = 0; row < BOT_MAP_SIZE; row++) {
+        for (int column = 0; column < BOT_MAP_SIZE; column++) {
+            if (!bot.visited[row][column] && nearer(bot.search.distance[row][column], best)) {
+                goal = {column, row, -1};
+                found = true;
+            }
+        }
+    }
+    return found;
+}
+
+static bool choose_goal(Goal &goal)
+{
+    if (item_goal(goal, NEED_STEPS)) {
+        bot.activity = "fetching";
+        return true;
+    }
+    if (switch_goal(TILE_SECRET_EXIT, goal) || switch_goal(TILE_EXIT, goal)) {
+        bot.activity = "leaving";
+        return true;
+    }
+    if (item_goal(goal, 1 << 30)) {
+        bot.activity = "fetching a key";
+        return true;
+    }
+    if (enemy_goal(goal)) {
+        bot.activity = "hunting";
+        return true;
+    }
+    if (explore_goal(goal)) {
+        bot.activity = "exploring";
+        return true;
+    }
+    bot.activity = "lost";
+    return false;
+}
+
+/* Faces step direction d and uses what is in front once facing it. */
+static void use_towards(BotCommand &cmd, int d)
+{
+    const int turn = turn_towards(STEP_HEADING[d]);
+    cmd.turn = clamp_turn(turn);
+    if (absolute(turn) < 16) {
+        press_use(cmd);
+    }
+}
+
+static void walk_to(BotCommand &cmd, uint16_t x, uint16_t y)
+{
+    const int turn = turn_towards(heading_to(x, y));
+    cmd.turn = clamp_turn(turn);
+    if (absolute(turn) < 48) {
+        const int dx = absolute(x - player().x), dy = absolute(y - player().y);
+        cmd.command |= CMD_FORWARD;
+        if (dx > 160 || dy > 160) {
+            cmd.command |= CMD_RUN;
+        }
+    }
+}
+
+static void step_towards(BotCommand &cmd, int column, int row, int next)
+{
+    const int nc = next % BOT_MAP_SIZE, nr = next / BOT_MAP_SIZE;
+    int d = 0;
+    while (d < 3 && (column + STEP_X[d] != nc || row + STEP_Y[d] != nr)) {
+        d++;
+    }
+    const uint16_t tile = tile_at(nc, nr);
+    if ((tile & TILE_DOOR) && (tile & TILE_SOLID)) {
+        bot.activity = "opening a door";
+        const uint16_t state = world.doors[tile & TILE_AREA_MASK].state;
+        if (state == DOOR_CLOSED || state == DOOR_CLOSING) {
+            use_towards(cmd, d);
+        } else {
+            cmd.turn = clamp_turn(turn_towards(STEP_HEADING[d]));
+        }
+        bot.still_since = bot.pass;
+        return;
+    }
+    if (tile & TILE_PUSHWALL) {
+        bot.activity = "pushing a secret wall";
+        use_towards(cmd, d);
+        bot.still_since = bot.pass;
+        return;
+    }
+    if (tile & TILE_SOLID) {
+        /* The pushed wall still sliding away. */
+        bot.still_since = bot.pass;
+        return;
+    }
+    /* Off the middle of its own tile across the way, it first gets back
+     * there, so its box clears the corners. */
+    const Actor &p = player();
+    const int lateral = STEP_X[d] ? p.y - centre(row) : p.x - centre(column);
+    if (absolute(lateral) > 48) {
+        walk_to(cmd, STEP_X[d] ? p.x : centre(column), STEP_X[d] ? centre(row) : p.y);
+    } else {
+        walk_to(cmd, centre(nc), centre(nr));
+    }
+}
+
+static void navigate(BotCommand &cmd)
+{
+    const Actor &p = player();
+    const int column = p.x >> 8, row = p.y >> 8;
+    bot.visited[row & 63][column & 63] = 1;
+    for (int r = 0; r < BOT_MAP_SIZE; r++) {
+        for (int c = 0; c < BOT_MAP_SIZE; c++) {
+            bot.avoid[r][c] = bot.avoid_until[r][c] > bot.pass;
+        }
+    }
+    bot_search(bot.search, column, row, bot.avoid);
+    Goal goal;
+    if (!choose_goal(goal)) {
+        return;
+    }
+    if (goal.column == column && goal.row == row) {
+        if (goal.face >= 0) {
+            use_towards(cmd, goal.face);
+        }
+        bot.still_since = bot.pass;
+        return;
+    }
+    const int next = bot_first_step(bot.search, goal.column, goal.row);
+    if (next == BOT_NO_PATH) {
+        return;
+    }
+    step_towards(cmd, column, row, next);
+    if (bot.pass - bot.still_since > STUCK_PASSES) {
+        bot.avoid_until[next / BOT_MAP_SIZE][next % BOT_MAP_SIZE] = bot.pass + AVOID_PASSES;
+        bot.still_since = bot.pass;
+    }
+}
+
+BotCommand bot_think()
+{
+    BotCommand cmd = {};
+    bot.pass++;
+    const Actor &p = player();
+    if (p.x != bot.last_x || p.y != bot.last_y) {
+        bot.last_x = p.x;
+        bot.last_y = p.y;
+        bot.still_since = bot.pass;
+    }
+    const int enemy = enemy_to_fight();
+    if (enemy >= 0) {
+        fight(cmd, enemy);
+        bot.still_since = bot.pass;
+    } else {
+        bot.fight_target = -1;
+        navigate(cmd);
+    }
+    bot.used_last_pass = (cmd.command & CMD_ACTION) != 0;
+    bot.attacked_last_pass = (cmd.command & CMD_ATTACK) != 0;
+    return cmd;
+}

@@ -3,7 +3,7 @@
  * one line per level played and a hash of the final world.
  *
  *   playthrough --rsrc MAIN [SCENARIO] [--difficulty 1..4] [--god]
- *               [--level N] [--mode 0..3] [--tics 1..4] [--max-passes N]
+ *               [--level N] [--levels N] [--mode 0..3] [--tics 1..4] [--max-passes N]
  *               [--frames DIR --every N] [--record FILE | --replay FILE]
  *
  * The game runs as the program runs it, one pass of `tics` ticks after
@@ -11,6 +11,8 @@
  * last frame showed). A replayed demo names its scenario, first level,
  * difficulty, god mode, ticks per pass and screen mode, so it plays the
  * same game; without SCENARIO it is looked for as Levels/NAME beside MAIN.
+ * --levels stops after that many levels were finished (or lost).
+ * --max-passes bounds the passes of one level.
  * The exit status is 0 when the game was won or the demo played to its end,
  * 1 when the game was lost or a level was not finished within the passes
  * allowed, 2 for a usage error. */
@@ -50,13 +52,14 @@ struct Options {
     int mode = 0;
     int tics = 1;
     int every = 1;
+    int levels = 1 << 30;
     long max_passes = 60 * 60 * 15;
 };
 
 static void usage()
 {
     std::fprintf(stderr,
-                 "usage: playthrough --rsrc MAIN [SCENARIO] [--difficulty 1..4] [--god] [--level N]\n"
+                 "usage: playthrough --rsrc MAIN [SCENARIO] [--difficulty 1..4] [--god] [--level N] [--levels N]\n"
                  "                   [--mode 0..3] [--tics 1..4] [--max-passes N]\n"
                  "                   [--frames DIR --every N] [--record FILE | --replay FILE]\n");
     std::exit(2);
@@ -100,6 +103,7 @@ static Options parse_options(int argc, char **argv)
         else if (a == "--level") o.level = number(v, 0, 0xFFFE);
         else if (a == "--mode") o.mode = number(v, 0, SCREEN_MODE_COUNT - 1);
         else if (a == "--tics") o.tics = number(v, 1, MAX_TICS);
+        else if (a == "--levels") o.levels = number(v, 1, 1 << 30);
         else if (a == "--every") o.every = number(v, 1, 1 << 30);
         else if (a == "--max-passes") o.max_passes = number(v, 1, 1 << 30);
         else usage();
@@ -357,8 +361,9 @@ static bool play_one_pass(Run &run)
     render_frame();
     run.total_passes++;
     if (std::getenv("PLAYTHROUGH_TRACE")) {
-        std::fprintf(stderr, "%ld %u,%u a%u %s %04x\n", run.total_passes, world.actors[0].x >> 8, world.actors[0].y >> 8,
-                     game_state.angle, bot_activity(), pass.command);
+        std::fprintf(stderr, "%ld %u,%u a%u h%u w%u b%u k%u %s %04x\n", run.total_passes, world.actors[0].x >> 8,
+                     world.actors[0].y >> 8, game_state.angle, game_state.health, game_state.weapon, game_state.ammo, game_state.kills, bot_activity(),
+                     pass.command);
     }
     if (!run.options.frames.empty() && run.total_passes % run.options.every == 0) {
         save_frame(run.options.frames, run.total_passes, run.palette);
@@ -393,7 +398,7 @@ static void report_level(long passes, const char *outcome)
 static int play_game(Run &run)
 {
     GameState &g = game_state;
-    for (;;) {
+    for (int played = 1;; played++) {
         start_level();
         long passes = 0;
         while (g.outcome == OUTCOME_PLAYING) {
@@ -410,12 +415,19 @@ static int play_game(Run &run)
             passes++;
         }
         report_level(passes, outcome_name(g.outcome));
+        /* A demo that ends with a level ends there, before the next one
+         * is loaded, as the recording did. */
+        const bool demo_over = run.replaying && run.next_demo_pass >= run.demo.passes.size();
+        const bool stop = played >= run.options.levels || demo_over;
         if (g.outcome == OUTCOME_DIED) {
             g.lives--;
             death_sequence();
             if (g.lives == 0) {
                 std::printf("game over\n");
                 return 1;
+            }
+            if (stop) {
+                return demo_over ? 0 : 1;
             }
             continue;
         }
@@ -430,6 +442,9 @@ static int play_game(Run &run)
             std::fprintf(stderr, "playthrough: the level table leads to level %u, which does not exist\n",
                          g.next_level);
             return 1;
+        }
+        if (stop) {
+            return 0;
         }
         level_leave();
         g.level = g.next_level;

@@ -16,11 +16,13 @@ constexpr uint32_t AVOID_PASSES = 600;
 constexpr uint32_t FUTILE_FIGHT_PASSES = 300;
 constexpr uint32_t IGNORE_PASSES = 900;
 /* How far the bot looks for enemies to fight and for things it needs. */
-constexpr int SLEEPER_RANGE = 2560;
-constexpr int FIGHT_RANGE = 4095;
+constexpr int SLEEPER_RANGE = 768;
+constexpr int FIGHT_RANGE = 2048;
 constexpr int NEED_STEPS = 40;
-constexpr uint16_t LOW_HEALTH = 50;
-constexpr uint16_t LOW_AMMO = 12;
+constexpr int URGENT_STEPS = 60;
+constexpr uint16_t LOW_HEALTH = 60;
+constexpr uint16_t CRITICAL_HEALTH = 40;
+constexpr uint16_t LOW_AMMO = 40;
 
 static const int STEP_X[4] = {0, 1, 0, -1}, STEP_Y[4] = {-1, 0, 1, 0};
 /* Heading of each step direction: north, east, south, west. */
@@ -39,6 +41,9 @@ struct BotMemory {
     int fight_target;
     uint16_t fight_hit_points;
     uint32_t fight_since;
+    /* The last tile where no enemy could see it: where it falls back to
+     * when several come at once, so they come round the corner singly. */
+    int safe_column, safe_row;
     const char *activity;
 };
 static BotMemory bot;
@@ -47,6 +52,8 @@ void bot_level_start()
 {
     bot = {};
     bot.fight_target = -1;
+    bot.safe_column = world.actors[0].x >> 8;
+    bot.safe_row = world.actors[0].y >> 8;
     bot.activity = "starting";
 }
 
@@ -96,7 +103,8 @@ static bool is_enemy(const Actor &actor)
     return actor.kind <= LAST_ENEMY_KIND && (actor.flags & (ACTOR_DEAD | ACTOR_SHOOTABLE)) == ACTOR_SHOOTABLE;
 }
 
-/* The nearest enemy in sight worth a shot. */
+/* The nearest enemy in sight worth a shot: awake ones within reach of the
+ * guns, sleepers only close by, where a shot hurts twice as much. */
 static int enemy_to_fight()
 {
     int best = -1, best_d = FIGHT_RANGE + 1;
@@ -158,7 +166,10 @@ static void fight(BotCommand &cmd, int index)
             return;
         }
     }
-    if (absolute(turn) <= tolerance) {
+    /* It fires only with an enemy under the middle of the view, as the
+     * last frame showed it, and so wastes no bullets on the walls. */
+    int under_distance = 0;
+    if (absolute(turn) <= tolerance && find_target(under_distance)) {
         press_attack(cmd);
     }
 }
@@ -365,21 +376,60 @@ static void step_towards(BotCommand &cmd, int column, int row, int next)
     }
 }
 
-static void navigate(BotCommand &cmd)
+static bool is_hazard(const Actor &actor)
 {
-    const Actor &p = player();
-    const int column = p.x >> 8, row = p.y >> 8;
-    bot.visited[row & 63][column & 63] = 1;
+    return actor.kind > LAST_ENEMY_KIND && actor.kind < ACTOR_KIND_COUNT;
+}
+
+/* The tiles it keeps out of: those it got stuck on, and without god mode
+ * the tiles around the wandering hazards, which cannot be shot. */
+static void mark_avoided(bool hazards)
+{
     for (int r = 0; r < BOT_MAP_SIZE; r++) {
         for (int c = 0; c < BOT_MAP_SIZE; c++) {
             bot.avoid[r][c] = bot.avoid_until[r][c] > bot.pass;
         }
     }
-    bot_search(bot.search, column, row, bot.avoid);
-    Goal goal;
-    if (!choose_goal(goal)) {
+    if (!hazards) {
         return;
     }
+    for (int i = 1; i < world.actor_count; i++) {
+        const Actor &actor = world.actors[i];
+        if (!is_hazard(actor)) {
+            continue;
+        }
+        for (int r = (actor.y >> 8) - 1; r <= (actor.y >> 8) + 1; r++) {
+            for (int c = (actor.x >> 8) - 1; c <= (actor.x >> 8) + 1; c++) {
+                if (r >= 0 && r < BOT_MAP_SIZE && c >= 0 && c < BOT_MAP_SIZE) {
+                    bot.avoid[r][c] = 1;
+                }
+            }
+        }
+    }
+}
+
+/* Searches from the player's tile, around the hazards when it can. */
+static void search_from_player()
+{
+    const Actor &p = player();
+    const int column = p.x >> 8, row = p.y >> 8;
+    mark_avoided(!game_state.god_mode);
+    bot_search(bot.search, column, row, bot.avoid);
+    bool moves = false;
+    for (int d = 0; d < 4 && !moves; d++) {
+        const int c = column + STEP_X[d], r = row + STEP_Y[d];
+        moves = c >= 0 && c < BOT_MAP_SIZE && r >= 0 && r < BOT_MAP_SIZE && bot.search.distance[r][c] == 1;
+    }
+    if (!moves) {
+        mark_avoided(false);
+        bot_search(bot.search, column, row, bot.avoid);
+    }
+}
+
+static void go_to(BotCommand &cmd, const Goal &goal)
+{
+    const Actor &p = player();
+    const int column = p.x >> 8, row = p.y >> 8;
     if (goal.column == column && goal.row == row) {
         if (goal.face >= 0) {
             use_towards(cmd, goal.face);
@@ -398,6 +448,66 @@ static void navigate(BotCommand &cmd)
     }
 }
 
+/* Awake enemies that can see the player. */
+static int enemies_seeing_player()
+{
+    int count = 0;
+    for (int i = 1; i < world.actor_count; i++) {
+        const Actor &actor = world.actors[i];
+        if (is_enemy(actor) && (actor.flags & ACTOR_AWAKE) && distance_to_player(actor) <= FIGHT_RANGE &&
+            can_see_player(actor)) {
+            count++;
+        }
+    }
+    return count;
+}
+
+/* With nothing left to shoot, it goes for the nearest bullets. */
+static bool ammo_goal(Goal &goal)
+{
+    if (game_state.weapon != WEAPON_KNIFE || game_state.ammo > 0) {
+        return false;
+    }
+    int best = 1 << 30;
+    bool found = false;
+    for (int i = 0; i < world.static_count; i++) {
+        const StaticObject &item = world.statics[i];
+        if (item.type != 153 && item.type != 154 && item.type != 157 && item.type != 158 && item.type != 159) {
+            continue;
+        }
+        const int c = item.x >> 8, r = item.y >> 8;
+        const int steps = bot.search.distance[r & 63][c & 63];
+        if (steps <= URGENT_STEPS && nearer(steps, best)) {
+            goal = {c, r, -1};
+            found = true;
+        }
+    }
+    return found;
+}
+
+/* Badly hurt, it runs for first aid before anything else. */
+static bool first_aid_goal(Goal &goal)
+{
+    if (game_state.god_mode || game_state.health >= CRITICAL_HEALTH) {
+        return false;
+    }
+    int best = 1 << 30;
+    bool found = false;
+    for (int i = 0; i < world.static_count; i++) {
+        const StaticObject &item = world.statics[i];
+        if (item.type != 140 && item.type != 155 && item.type != 156 && item.type != 164) {
+            continue;
+        }
+        const int c = item.x >> 8, r = item.y >> 8;
+        const int steps = bot.search.distance[r & 63][c & 63];
+        if (steps <= URGENT_STEPS && nearer(steps, best)) {
+            goal = {c, r, -1};
+            found = true;
+        }
+    }
+    return found;
+}
+
 BotCommand bot_think()
 {
     BotCommand cmd = {};
@@ -408,13 +518,34 @@ BotCommand bot_think()
         bot.last_y = p.y;
         bot.still_since = bot.pass;
     }
+    bot.visited[(p.y >> 8) & 63][(p.x >> 8) & 63] = 1;
+    search_from_player();
+    Goal goal;
     const int enemy = enemy_to_fight();
-    if (enemy >= 0) {
+    const int watchers = enemies_seeing_player();
+    if (watchers == 0) {
+        bot.safe_column = p.x >> 8;
+        bot.safe_row = p.y >> 8;
+    }
+    const bool at_safe_tile = (p.x >> 8) == bot.safe_column && (p.y >> 8) == bot.safe_row;
+    if (first_aid_goal(goal)) {
+        bot.activity = "fetching first aid";
+        go_to(cmd, goal);
+    } else if (ammo_goal(goal)) {
+        bot.activity = "fetching ammunition";
+        go_to(cmd, goal);
+    } else if (!game_state.god_mode && watchers >= 2 && !at_safe_tile &&
+               bot.search.distance[bot.safe_row][bot.safe_column] > 0) {
+        bot.activity = "falling back";
+        go_to(cmd, {bot.safe_column, bot.safe_row, -1});
+    } else if (enemy >= 0) {
         fight(cmd, enemy);
         bot.still_since = bot.pass;
     } else {
         bot.fight_target = -1;
-        navigate(cmd);
+        if (choose_goal(goal)) {
+            go_to(cmd, goal);
+        }
     }
     bot.used_last_pass = (cmd.command & CMD_ACTION) != 0;
     bot.attacked_last_pass = (cmd.command & CMD_ATTACK) != 0;

@@ -97,34 +97,6 @@ static void pause_between_levels()
     }
 }
 
-static void add_level_to_game_totals()
-{
-    GameState &g = game_state;
-    const LevelEntry *entry = level_entry(g.level);
-    g.total_time += g.level_time;
-    g.total_par += entry ? entry->par : 0;
-    g.game_secrets_found += g.secrets_found;
-    g.game_treasures_found += g.treasures_found;
-    g.game_kills += g.kills;
-    g.game_secrets_total += g.secrets_total;
-    g.game_treasures_total += g.treasures_total;
-    g.game_kills_total += g.kills_total;
-}
-
-/* The level the finished one leads to; LEVEL_NONE wins the game. */
-static uint16_t following_level()
-{
-    const LevelEntry *entry = level_entry(game_state.level);
-    if (!entry) {
-        fatal_error("Game data is corrupted");
-    }
-    switch (game_state.outcome) {
-    case OUTCOME_SECRET_EXIT: return entry->secret_level;
-    case OUTCOME_WARP: return game_state.next_level;
-    default: return entry->next_level;
-    }
-}
-
 void level_loop()
 {
     for (;;) {
@@ -147,6 +119,7 @@ void level_loop()
             g.outcome = OUTCOME_NONE;
             return;
         }
+        /* A level the table does not hold is corrupt data, never read. */
         g.next_level = following_level();
         if (g.next_level == LEVEL_NONE) {
             victory_sequence();

@@ -126,6 +126,33 @@ void level_enter()
     game_state.outcome = OUTCOME_PLAYING;
 }
 
+uint16_t following_level()
+{
+    const LevelEntry *entry = level_entry(game_state.level);
+    if (!entry) {
+        return LEVEL_NONE;
+    }
+    switch (game_state.outcome) {
+    case OUTCOME_SECRET_EXIT: return entry->secret_level;
+    case OUTCOME_WARP: return game_state.next_level;
+    default: return entry->next_level;
+    }
+}
+
+void add_level_to_game_totals()
+{
+    GameState &g = game_state;
+    const LevelEntry *entry = level_entry(g.level);
+    g.total_time += g.level_time;
+    g.total_par += entry ? entry->par : 0;
+    g.game_secrets_found = (uint16_t)(g.game_secrets_found + g.secrets_found);
+    g.game_treasures_found = (uint16_t)(g.game_treasures_found + g.treasures_found);
+    g.game_kills = (uint16_t)(g.game_kills + g.kills);
+    g.game_secrets_total = (uint16_t)(g.game_secrets_total + g.secrets_total);
+    g.game_treasures_total = (uint16_t)(g.game_treasures_total + g.treasures_total);
+    g.game_kills_total = (uint16_t)(g.game_kills_total + g.kills_total);
+}
+
 void release_level_caches()
 {
     release_level_map();

@@ -38,6 +38,14 @@ uint16_t level_song(uint16_t level);
  * status bar, and outcome = OUTCOME_PLAYING. */
 void level_enter();
 
+/* The level the finished one leads to, by the outcome: the secret exit's
+ * level, the level-skip's choice, or the normal exit's. LEVEL_NONE (the
+ * game is won) also when the current level has no entry. */
+uint16_t following_level();
+
+/* The finished level's time, par and counters added to the game's. */
+void add_level_to_game_totals();
+
 /* Releases the level's map and the cached wall and sprite pictures. */
 void release_level_caches();
 

@@ -143,3 +143,72 @@ TEST_F(Play, EachLevelPlaysItsSongIfThereIsOne)
 }
 
 }  // namespace
+
+namespace {
+
+/* A level table of three levels in memory: 0 -> 1 (secret 2), 1 -> 2
+ * (secret: the game is won), 2 -> won. */
+struct ThreeLevels {
+    LevelTable header = {3, 2000};
+    LevelEntry entries[3] = {{1, 2, 90, 0, 1}, {2, LEVEL_NONE, 120, 0, 2}, {LEVEL_NONE, LEVEL_NONE, 60, 0, 3}};
+};
+
+class LevelOrder : public OpenFloor {
+protected:
+    ThreeLevels table;
+    void SetUp() override
+    {
+        OpenFloor::SetUp();
+        game_tables.level_table = &table.header;
+    }
+    void TearDown() override
+    {
+        game_tables.level_table = nullptr;
+        OpenFloor::TearDown();
+    }
+};
+
+TEST_F(LevelOrder, TheOutcomeChoosesTheNextLevel)
+{
+    struct Case {
+        uint16_t level;
+        int32_t outcome;
+        uint16_t warp_to;
+        uint16_t next;
+    };
+    const Case cases[] = {
+        {0, OUTCOME_EXIT, 0, 1},         {0, OUTCOME_SECRET_EXIT, 0, 2},
+        {1, OUTCOME_SECRET_EXIT, 0, LEVEL_NONE}, {2, OUTCOME_EXIT, 0, LEVEL_NONE},
+        {2, OUTCOME_WARP, 0, 0},         {1, OUTCOME_WARP, 2, 2},
+        {1, OUTCOME_NONE, 0, 2},         {7, OUTCOME_EXIT, 0, LEVEL_NONE},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.level * 100 + c.outcome);
+        game_state.level = c.level;
+        game_state.outcome = c.outcome;
+        game_state.next_level = c.warp_to;
+        EXPECT_EQ(following_level(), c.next);
+    }
+}
+
+TEST_F(LevelOrder, FinishedLevelsAddUpToTheGame)
+{
+    game_state.level = 1;
+    game_state.total_time = 1000;
+    game_state.level_time = 234;
+    game_state.total_par = 90;
+    game_state.kills = 3;
+    game_state.kills_total = 5;
+    game_state.game_kills = 10;
+    game_state.secrets_found = 1;
+    game_state.treasures_total = 7;
+    add_level_to_game_totals();
+    EXPECT_EQ(game_state.total_time, 1234u);
+    EXPECT_EQ(game_state.total_par, 210u);
+    EXPECT_EQ(game_state.game_kills, 13);
+    EXPECT_EQ(game_state.game_kills_total, 5);
+    EXPECT_EQ(game_state.game_secrets_found, 1);
+    EXPECT_EQ(game_state.game_treasures_total, 7);
+}
+
+}  // namespace

@@ -19,6 +19,8 @@ int main(int argc, char **argv)
         {"fuzz_picture", write_picture_seeds},
         {"fuzz_config", write_config_seeds},
         {"fuzz_level_map", write_level_map_seeds},
+        /* The world target reads the same inputs: the tail is its commands. */
+        {"fuzz_world", write_level_map_seeds},
     };
     for (const Corpus &c : corpora) {
         const std::filesystem::path folder = root / c.target;

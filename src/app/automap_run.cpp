@@ -52,12 +52,31 @@ static uint16_t start_corner(uint16_t position, uint16_t extent)
     return (uint16_t)(corner < 0 ? 0 : corner);
 }
 
+/* Samples the controls until they differ from `held` or the menu was
+ * opened; true when the automap must close, with the input pump's result
+ * in `result`. */
+static bool wait_for_change(uint16_t held, int32_t &result)
+{
+    for (;;) {
+        result = sample_play_input();
+        if (result != 0 || game_state.outcome != OUTCOME_AUTOMAP) {
+            return true;
+        }
+        stick_scroll();
+        if (input.player_command != held || input.menu_opened) {
+            return false;
+        }
+        wait_next_tick();
+    }
+}
+
 int32_t automap_run()
 {
     automap.miniatures = build_map_miniatures();
     game_state.outcome = OUTCOME_AUTOMAP;
     uint16_t col0 = start_corner(view.view_x, video.frame.view_width);
     uint16_t row0 = start_corner(view.view_y, video.frame.view_height);
+    /* Controls held on opening act only once released and pressed again. */
     uint16_t held = input.player_command;
     int32_t r = 0;
     for (;;) {
@@ -65,16 +84,8 @@ int32_t automap_run()
         clear_to_background();
         automap_draw(col0, row0);
         present_frame();
-        for (;;) {
-            r = sample_play_input();
-            if (r != 0 || game_state.outcome != OUTCOME_AUTOMAP) {
-                goto leave;
-            }
-            stick_scroll();
-            if (input.player_command != held || input.menu_opened) {
-                break;
-            }
-            wait_next_tick();
+        if (wait_for_change(held, r)) {
+            break;
         }
         const uint16_t pressed = (uint16_t)(input.player_command & ~held);
         if (pressed & AUTOMAP_CLOSE) {
@@ -87,7 +98,6 @@ int32_t automap_run()
         if ((pressed & CMD_BACKWARD) && row0 < 63) row0++;
         held &= input.player_command;
     }
-leave:
     game_state.outcome = OUTCOME_PLAYING;
     SDL_free(automap.miniatures);
     automap.miniatures = nullptr;
@@ -95,6 +105,7 @@ leave:
     if (r == 0) {
         r = sample_play_input();
     }
+    /* No motion or held button of the automap's time carries into play. */
     input.strafe_accum = input.forward_accum = input.turn_accum = 0;
     input.mouse_buttons = 0;
     input.pad_command = 0;

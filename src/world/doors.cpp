@@ -4,14 +4,9 @@
 #include "world/game_state.h"
 #include "world/play_state.h"
 
-uint8_t area_of(uint16_t area_code)
-{
-    return (uint8_t)(world.area_numbers[area_code & TILE_AREA_MASK] & (AREA_COUNT - 1));
-}
-
 static bool door_heard(const Door &door)
 {
-    return world.area_awake[area_of(door.side_a)] || world.area_awake[area_of(door.side_b)];
+    return world.area_awake[area_number(door.side_a)] || world.area_awake[area_number(door.side_b)];
 }
 
 static uint16_t &door_tile(const Door &door)
@@ -22,7 +17,7 @@ static uint16_t &door_tile(const Door &door)
 static void connect_areas(const Door &door)
 {
     if (world.connection_count < MAX_CONNECTIONS) {
-        world.connections[world.connection_count++] = {area_of(door.side_a), area_of(door.side_b)};
+        world.connections[world.connection_count++] = {area_number(door.side_a), area_number(door.side_b)};
     }
     mark_awake_areas();
 }
@@ -30,7 +25,7 @@ static void connect_areas(const Door &door)
 /* Removes the first pair that matches in this order, if there is one. */
 static void disconnect_areas(const Door &door)
 {
-    const AreaPair pair = {area_of(door.side_a), area_of(door.side_b)};
+    const AreaPair pair = {area_number(door.side_a), area_number(door.side_b)};
     if (world.connection_count > MAX_CONNECTIONS) {
         world.connection_count = MAX_CONNECTIONS;  /* a damaged saved game */
     }

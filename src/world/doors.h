@@ -26,7 +26,3 @@ void use_door(uint16_t number);
 /* An open door (or an opening one, which closes at once) starts closing
  * unless its doorway is taken. */
 void try_close_door(Door &door);
-
-/* The area number of an area code on the door's side, bounded to the
- * awake flags. */
-uint8_t area_of(uint16_t area_code);

@@ -371,20 +371,6 @@ static bool play_one_pass(Run &run)
     return true;
 }
 
-static void add_level_to_game_totals()
-{
-    GameState &g = game_state;
-    const LevelEntry *entry = level_entry(g.level);
-    g.total_time += g.level_time;
-    g.total_par += entry ? entry->par : 0;
-    g.game_secrets_found += g.secrets_found;
-    g.game_treasures_found += g.treasures_found;
-    g.game_kills += g.kills;
-    g.game_secrets_total += g.secrets_total;
-    g.game_treasures_total += g.treasures_total;
-    g.game_kills_total += g.kills_total;
-}
-
 static void report_level(long passes, const char *outcome)
 {
     const GameState &g = game_state;
@@ -431,8 +417,7 @@ static int play_game(Run &run)
             }
             continue;
         }
-        const LevelEntry *entry = level_entry(g.level);
-        g.next_level = g.outcome == OUTCOME_SECRET_EXIT ? entry->secret_level : entry->next_level;
+        g.next_level = following_level();
         add_level_to_game_totals();
         if (g.next_level == LEVEL_NONE) {
             std::printf("game won\n");

@@ -1,6 +1,7 @@
 #include "bot/bot.h"
 
 #include "platform/input.h"
+#include "renderer/view.h"
 #include "renderer/walls.h"
 #include "world/actors.h"
 #include "world/game_state.h"
@@ -15,6 +16,10 @@ constexpr uint32_t AVOID_PASSES = 600;
 /* Passes spent on one target without hurting it before it is left alone. */
 constexpr uint32_t FUTILE_FIGHT_PASSES = 300;
 constexpr uint32_t IGNORE_PASSES = 900;
+/* Passes it strafes one way while fighting. */
+constexpr uint32_t STRAFE_PASSES = 40;
+/* Passes it holds an unseen tile after being seen by several. */
+constexpr uint32_t HOLD_PASSES = 240;
 /* How far the bot looks for enemies to fight and for things it needs. */
 constexpr int SLEEPER_RANGE = 768;
 constexpr int FIGHT_RANGE = 2048;
@@ -22,7 +27,14 @@ constexpr int NEED_STEPS = 40;
 constexpr int URGENT_STEPS = 60;
 constexpr uint16_t LOW_HEALTH = 60;
 constexpr uint16_t CRITICAL_HEALTH = 40;
+constexpr uint16_t DESPERATE_HEALTH = 25;
+constexpr int CLOSE_RANGE = 768;
 constexpr uint16_t LOW_AMMO = 40;
+/* Bullets hurt twice as much nearer than this. */
+constexpr int PATIENT_RANGE = 512;
+/* Ticks ahead it watches a missile, and how near its line is too near. */
+constexpr int MISSILE_WATCH = 40;
+constexpr int MISSILE_MARGIN = 200;
 
 static const int STEP_X[4] = {0, 1, 0, -1}, STEP_Y[4] = {-1, 0, 1, 0};
 /* Heading of each step direction: north, east, south, west. */
@@ -44,6 +56,11 @@ struct BotMemory {
     /* The last tile where no enemy could see it: where it falls back to
      * when several come at once, so they come round the corner singly. */
     int safe_column, safe_row;
+    bool strafe_right;
+    uint32_t strafe_since;
+    bool moved;  /* since the last pass */
+    uint32_t hold_until;
+    uint16_t enemy_x, enemy_y;  /* where it last fought one */
     const char *activity;
 };
 static BotMemory bot;
@@ -143,7 +160,7 @@ static void press_use(BotCommand &cmd)
     }
 }
 
-static void fight(BotCommand &cmd, int index)
+static void fight(BotCommand &cmd, int index, bool strafe)
 {
     const Actor &enemy = world.actors[index];
     if (bot.fight_target != index || bot.fight_hit_points != enemy.hit_points) {
@@ -154,6 +171,19 @@ static void fight(BotCommand &cmd, int index)
         bot.ignore_until[index] = bot.pass + IGNORE_PASSES;
     }
     bot.activity = "fighting";
+    /* A moving target is harder to hit: it strafes to and fro, turning
+     * back when a wall stops it. */
+    bot.enemy_x = enemy.x;
+    bot.enemy_y = enemy.y;
+    if (strafe && !game_state.god_mode) {
+        if (bot.pass - bot.strafe_since > STRAFE_PASSES || (bot.pass > bot.strafe_since + 2 && !bot.moved)) {
+            bot.strafe_right = !bot.strafe_right;
+            bot.strafe_since = bot.pass;
+        }
+        cmd.command |= bot.strafe_right ? CMD_STRAFE_RIGHT : CMD_STRAFE_LEFT;
+    }
+    /* Standing to fight is not being stuck on the way. */
+    bot.still_since = bot.pass;
     const int d = distance_to_player(enemy);
     const int turn = turn_towards(heading_to(enemy.x, enemy.y));
     cmd.turn = clamp_turn(turn);
@@ -168,8 +198,11 @@ static void fight(BotCommand &cmd, int index)
     }
     /* It fires only with an enemy under the middle of the view, as the
      * last frame showed it, and so wastes no bullets on the walls. */
+    /* Without god mode a single-shot weapon waits until the enemy is near
+     * enough for a full hit. */
+    const bool patient = !game_state.god_mode && !automatic_weapon() && d >= PATIENT_RANGE;
     int under_distance = 0;
-    if (absolute(turn) <= tolerance && find_target(under_distance)) {
+    if (absolute(turn) <= tolerance && !patient && find_target(under_distance)) {
         press_attack(cmd);
     }
 }
@@ -232,7 +265,8 @@ static bool wanted_item(uint16_t type)
     }
 }
 
-/* The nearest item it needs within `limit` steps (keys at any distance). */
+/* The nearest item it needs within `limit` steps (keys and weapons at any
+ * distance). */
 static bool item_goal(Goal &goal, int limit)
 {
     int best = 1 << 30;
@@ -244,8 +278,10 @@ static bool item_goal(Goal &goal, int limit)
         }
         const int c = item.x >> 8, r = item.y >> 8;
         const int steps = bot.search.distance[r & 63][c & 63];
-        const bool key = item.type == 151 || item.type == 152;
-        if ((key || steps <= limit) && nearer(steps, best)) {
+        /* Keys and better weapons are worth any way round. */
+        const bool precious = item.type == 151 || item.type == 152 || item.type == 158 || item.type == 159 ||
+                              item.type == 167 || item.type == 169;
+        if ((precious || steps <= limit) && nearer(steps, best)) {
             goal = {c, r, -1};
             found = true;
         }
@@ -462,6 +498,82 @@ static int enemies_seeing_player()
     return count;
 }
 
+/* Steps aside, running, from an enemy missile coming its way: one whose
+ * line passes near the player, on its way there and not yet past. */
+static void dodge_missiles(BotCommand &cmd)
+{
+    const Actor &p = player();
+    for (int i = 0; i < world.projectile_count; i++) {
+        const Projectile &missile = world.projectiles[i];
+        if (!(missile.flags & 1) || (missile.dx == 0 && missile.dy == 0)) {
+            continue;
+        }
+        const int rx = p.x - missile.x, ry = p.y - missile.y;
+        const int along = rx * missile.dx + ry * missile.dy;
+        const int speed2 = missile.dx * missile.dx + missile.dy * missile.dy;
+        /* |cross| / speed is the distance of the player from its line. */
+        const int cross = rx * missile.dy - ry * missile.dx;
+        if (along <= 0 || along > MISSILE_WATCH * speed2 || absolute(cross) > MISSILE_MARGIN * 51) {
+            continue;
+        }
+        /* Away from the line is sign(cross) × (dy, −dx); strafing right
+         * moves along (sin a, cos a). */
+        const int a = game_state.angle & 511;
+        const int away = (sin_table[a] * missile.dy - cos_table[a] * missile.dx) * (cross < 0 ? -1 : 1);
+        cmd.command &= ~(CMD_STRAFE_LEFT | CMD_STRAFE_RIGHT);
+        cmd.command |= (away >= 0 ? CMD_STRAFE_RIGHT : CMD_STRAFE_LEFT) | CMD_RUN;
+        bot.activity = "dodging";
+        return;
+    }
+}
+
+/* A weapon better than any it has, anywhere it can reach. */
+static bool weapon_goal(Goal &goal)
+{
+    int best = 1 << 30;
+    bool found = false;
+    for (int i = 0; i < world.static_count; i++) {
+        const StaticObject &item = world.statics[i];
+        const bool better = (item.type == 159 && !game_state.has_chain_gun) ||
+                            (item.type == 167 && !game_state.has_flamethrower) ||
+                            (item.type == 169 && !game_state.has_rocket_launcher);
+        if (!better) {
+            continue;
+        }
+        const int c = item.x >> 8, r = item.y >> 8;
+        if (nearer(bot.search.distance[r & 63][c & 63], best)) {
+            goal = {c, r, -1};
+            found = true;
+        }
+    }
+    return found;
+}
+
+/* An awake enemy near enough that it must be fought first. */
+static bool enemy_close()
+{
+    for (int i = 1; i < world.actor_count; i++) {
+        const Actor &actor = world.actors[i];
+        if (is_enemy(actor) && (actor.flags & ACTOR_AWAKE) && distance_to_player(actor) < CLOSE_RANGE &&
+            can_see_player(actor)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+/* Whether any live enemy, awake or not, could see the player. */
+static bool any_enemy_in_sight()
+{
+    for (int i = 1; i < world.actor_count; i++) {
+        const Actor &actor = world.actors[i];
+        if (is_enemy(actor) && can_see_player(actor)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 /* With nothing left to shoot, it goes for the nearest bullets. */
 static bool ammo_goal(Goal &goal)
 {
@@ -513,7 +625,8 @@ BotCommand bot_think()
     BotCommand cmd = {};
     bot.pass++;
     const Actor &p = player();
-    if (p.x != bot.last_x || p.y != bot.last_y) {
+    bot.moved = p.x != bot.last_x || p.y != bot.last_y;
+    if (bot.moved) {
         bot.last_x = p.x;
         bot.last_y = p.y;
         bot.still_since = bot.pass;
@@ -523,29 +636,49 @@ BotCommand bot_think()
     Goal goal;
     const int enemy = enemy_to_fight();
     const int watchers = enemies_seeing_player();
-    if (watchers == 0) {
+    if (!any_enemy_in_sight()) {
         bot.safe_column = p.x >> 8;
         bot.safe_row = p.y >> 8;
     }
     const bool at_safe_tile = (p.x >> 8) == bot.safe_column && (p.y >> 8) == bot.safe_row;
-    if (first_aid_goal(goal)) {
+    /* Seen by several, or hurt, it holds the last unseen tile for a while
+     * and lets them come round the corner one by one. */
+    if (!game_state.god_mode && (watchers >= 2 || (watchers >= 1 && game_state.health < CRITICAL_HEALTH))) {
+        bot.hold_until = bot.pass + HOLD_PASSES;
+    }
+    const bool holding = bot.pass < bot.hold_until;
+    if (!game_state.god_mode && game_state.health >= DESPERATE_HEALTH && !enemy_close() && weapon_goal(goal)) {
+        bot.activity = "fetching a better weapon";
+        go_to(cmd, goal);
+    } else if (first_aid_goal(goal)) {
         bot.activity = "fetching first aid";
         go_to(cmd, goal);
     } else if (ammo_goal(goal)) {
         bot.activity = "fetching ammunition";
         go_to(cmd, goal);
-    } else if (!game_state.god_mode && watchers >= 2 && !at_safe_tile &&
-               bot.search.distance[bot.safe_row][bot.safe_column] > 0) {
+    } else if (holding && !at_safe_tile && bot.search.distance[bot.safe_row][bot.safe_column] > 0) {
         bot.activity = "falling back";
         go_to(cmd, {bot.safe_column, bot.safe_row, -1});
+        int under_distance = 0;
+        if (find_target(under_distance)) {
+            press_attack(cmd);
+        }
     } else if (enemy >= 0) {
-        fight(cmd, enemy);
+        fight(cmd, enemy, !holding);
+    } else if (holding) {
+        bot.activity = "lying in wait";
+        cmd.turn = clamp_turn(turn_towards(heading_to(bot.enemy_x, bot.enemy_y)));
         bot.still_since = bot.pass;
     } else {
         bot.fight_target = -1;
         if (choose_goal(goal)) {
             go_to(cmd, goal);
+        } else {
+            bot.still_since = bot.pass;
         }
+    }
+    if (!game_state.god_mode) {
+        dodge_missiles(cmd);
     }
     bot.used_last_pass = (cmd.command & CMD_ACTION) != 0;
     bot.attacked_last_pass = (cmd.command & CMD_ATTACK) != 0;

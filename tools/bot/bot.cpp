@@ -27,14 +27,15 @@ constexpr int NEED_STEPS = 40;
 constexpr int URGENT_STEPS = 60;
 constexpr uint16_t LOW_HEALTH = 60;
 constexpr uint16_t CRITICAL_HEALTH = 40;
-constexpr uint16_t DESPERATE_HEALTH = 25;
-constexpr int CLOSE_RANGE = 768;
 constexpr uint16_t LOW_AMMO = 40;
 /* Bullets hurt twice as much nearer than this. */
 constexpr int PATIENT_RANGE = 512;
 /* Ticks ahead it watches a missile, and how near its line is too near. */
 constexpr int MISSILE_WATCH = 40;
 constexpr int MISSILE_MARGIN = 200;
+constexpr int MISSILE_DISTANCE = 1024;
+/* Hazards hurt by touch within 350 units. */
+constexpr int HAZARD_DISTANCE = 480;
 
 static const int STEP_X[4] = {0, 1, 0, -1}, STEP_Y[4] = {-1, 0, 1, 0};
 /* Heading of each step direction: north, east, south, west. */
@@ -49,7 +50,7 @@ struct BotMemory {
     uint32_t pass;
     uint16_t last_x, last_y;
     uint32_t still_since;
-    bool used_last_pass, attacked_last_pass;
+    bool used_last_pass, attacked_last_pass, switched_last_pass;
     int fight_target;
     uint16_t fight_hit_points;
     uint32_t fight_since;
@@ -115,6 +116,11 @@ static uint16_t centre(int tile)
     return (uint16_t)(tile * 256 + 128);
 }
 
+static bool is_hazard(const Actor &actor)
+{
+    return actor.kind > LAST_ENEMY_KIND && actor.kind < ACTOR_KIND_COUNT;
+}
+
 static bool is_enemy(const Actor &actor)
 {
     return actor.kind <= LAST_ENEMY_KIND && (actor.flags & (ACTOR_DEAD | ACTOR_SHOOTABLE)) == ACTOR_SHOOTABLE;
@@ -144,6 +150,16 @@ static bool automatic_weapon()
 {
     const uint32_t w = game_state.weapon;
     return w == WEAPON_MACHINE_GUN || w == WEAPON_CHAIN_GUN || w == WEAPON_FLAMETHROWER;
+}
+
+static uint32_t best_loaded_weapon()
+{
+    for (uint32_t w = WEAPON_ROCKET_LAUNCHER; w > WEAPON_KNIFE; w--) {
+        if (weapon_available(w)) {
+            return w;
+        }
+    }
+    return WEAPON_KNIFE;
 }
 
 static void press_attack(BotCommand &cmd)
@@ -187,6 +203,11 @@ static void fight(BotCommand &cmd, int index, bool strafe)
     const int d = distance_to_player(enemy);
     const int turn = turn_towards(heading_to(enemy.x, enemy.y));
     cmd.turn = clamp_turn(turn);
+    /* Missiles cannot be side-stepped from close by: it backs away from
+     * those that throw them. */
+    if (!game_state.god_mode && (enemy.kind == KIND_SORCERER || enemy.kind == 9) && d < MISSILE_DISTANCE) {
+        cmd.command |= CMD_BACKWARD;
+    }
     const int tolerance = d < 512 ? 8 : d < 1024 ? 4 : 2;
     if (game_state.weapon == WEAPON_KNIFE && d > 300) {
         if (absolute(turn) < 32) {
@@ -412,10 +433,6 @@ static void step_towards(BotCommand &cmd, int column, int row, int next)
     }
 }
 
-static bool is_hazard(const Actor &actor)
-{
-    return actor.kind > LAST_ENEMY_KIND && actor.kind < ACTOR_KIND_COUNT;
-}
 
 /* The tiles it keeps out of: those it got stuck on, and without god mode
  * the tiles around the wandering hazards, which cannot be shot. */
@@ -527,39 +544,40 @@ static void dodge_missiles(BotCommand &cmd)
     }
 }
 
-/* A weapon better than any it has, anywhere it can reach. */
-static bool weapon_goal(Goal &goal)
-{
-    int best = 1 << 30;
-    bool found = false;
-    for (int i = 0; i < world.static_count; i++) {
-        const StaticObject &item = world.statics[i];
-        const bool better = (item.type == 159 && !game_state.has_chain_gun) ||
-                            (item.type == 167 && !game_state.has_flamethrower) ||
-                            (item.type == 169 && !game_state.has_rocket_launcher);
-        if (!better) {
-            continue;
-        }
-        const int c = item.x >> 8, r = item.y >> 8;
-        if (nearer(bot.search.distance[r & 63][c & 63], best)) {
-            goal = {c, r, -1};
-            found = true;
-        }
-    }
-    return found;
-}
-
-/* An awake enemy near enough that it must be fought first. */
-static bool enemy_close()
+/* A wandering hazard within touching distance, or nearly. */
+static bool hazard_near()
 {
     for (int i = 1; i < world.actor_count; i++) {
-        const Actor &actor = world.actors[i];
-        if (is_enemy(actor) && (actor.flags & ACTOR_AWAKE) && distance_to_player(actor) < CLOSE_RANGE &&
-            can_see_player(actor)) {
+        if (is_hazard(world.actors[i]) && distance_to_player(world.actors[i]) <= HAZARD_DISTANCE) {
             return true;
         }
     }
     return false;
+}
+
+/* The nearest reachable tile at least three tiles from every hazard. */
+static bool flee_goal(Goal &goal)
+{
+    int best = 1 << 30;
+    bool found = false;
+    for (int r = 0; r < BOT_MAP_SIZE; r++) {
+        for (int c = 0; c < BOT_MAP_SIZE; c++) {
+            const int steps = bot.search.distance[r][c];
+            if (steps <= 0 || steps >= best) {
+                continue;
+            }
+            bool clear = true;
+            for (int i = 1; i < world.actor_count && clear; i++) {
+                const Actor &hazard = world.actors[i];
+                clear = !is_hazard(hazard) || absolute((hazard.x >> 8) - c) >= 3 || absolute((hazard.y >> 8) - r) >= 3;
+            }
+            if (clear && nearer(steps, best)) {
+                goal = {c, r, -1};
+                found = true;
+            }
+        }
+    }
+    return found;
 }
 
 /* Whether any live enemy, awake or not, could see the player. */
@@ -647,9 +665,13 @@ BotCommand bot_think()
         bot.hold_until = bot.pass + HOLD_PASSES;
     }
     const bool holding = bot.pass < bot.hold_until;
-    if (!game_state.god_mode && game_state.health >= DESPERATE_HEALTH && !enemy_close() && weapon_goal(goal)) {
-        bot.activity = "fetching a better weapon";
+    if (!game_state.god_mode && hazard_near() && flee_goal(goal)) {
+        bot.activity = "fleeing a hazard";
         go_to(cmd, goal);
+        int under_distance = 0;
+        if (find_target(under_distance)) {
+            press_attack(cmd);
+        }
     } else if (first_aid_goal(goal)) {
         bot.activity = "fetching first aid";
         go_to(cmd, goal);
@@ -680,6 +702,12 @@ BotCommand bot_think()
     if (!game_state.god_mode) {
         dodge_missiles(cmd);
     }
+    /* The best loaded weapon in hand: the next-weapon control walks the
+     * choice round to it. */
+    if (game_state.pending_weapon != best_loaded_weapon() && !bot.switched_last_pass) {
+        cmd.command |= CMD_NEXT_WEAPON;
+    }
+    bot.switched_last_pass = (cmd.command & CMD_NEXT_WEAPON) != 0;
     bot.used_last_pass = (cmd.command & CMD_ACTION) != 0;
     bot.attacked_last_pass = (cmd.command & CMD_ATTACK) != 0;
     return cmd;

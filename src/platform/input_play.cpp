@@ -18,6 +18,13 @@ static float truncated(float value)
     return SDL_clamp(SDL_truncf(value), -1e9f, 1e9f);
 }
 
+/* The accumulators keep growing while nothing clears them (the automap);
+ * they wrap rather than overflow. */
+static void accumulate(int32_t &accumulator, int32_t amount)
+{
+    accumulator = (int32_t)((uint32_t)accumulator + (uint32_t)amount);
+}
+
 /* Letters after SDL_toupper, so that a word can be typed either way. */
 static void follow_cheat_words(SDL_Keycode key)
 {
@@ -203,18 +210,18 @@ void input_finish_play_command(const bool *keys, int key_count, int32_t mouse_x)
     const int32_t ly = input.axes[AXIS_LEFT_Y] / AXIS_STEP;
     uint16_t &command = input.player_command;
     if (strafing) {
-        input.strafe_accum += mouse_x + lx;
+        accumulate(input.strafe_accum, mouse_x + lx);
         if (command & CMD_TURN_LEFT) {
             command = (uint16_t)((command & ~CMD_TURN_LEFT) | CMD_STRAFE_LEFT);
         } else if (command & CMD_TURN_RIGHT) {
             command = (uint16_t)((command & ~CMD_TURN_RIGHT) | CMD_STRAFE_RIGHT);
         }
         command &= (uint16_t)~CMD_STRAFE;
-        input.turn_accum -= rx;
+        accumulate(input.turn_accum, -rx);
     } else {
-        input.turn_accum += -lx - mouse_x - rx;
+        accumulate(input.turn_accum, -lx - mouse_x - rx);
     }
-    input.forward_accum += ly;
+    accumulate(input.forward_accum, ly);
 }
 
 int32_t sample_play_input()

@@ -33,7 +33,9 @@ constexpr int PATIENT_RANGE = 512;
 /* Ticks ahead it watches a missile, and how near its line is too near. */
 constexpr int MISSILE_WATCH = 40;
 constexpr int MISSILE_MARGIN = 200;
-constexpr int MISSILE_DISTANCE = 1024;
+constexpr int BOSS_DISTANCE = 1024;
+/* Nearer than this an awake enemy is fought whatever else it is doing. */
+constexpr int CLOSE_RANGE = 768;
 /* Hazards hurt by touch within 350 units. */
 constexpr int HAZARD_DISTANCE = 480;
 
@@ -176,7 +178,7 @@ static void press_use(BotCommand &cmd)
     }
 }
 
-static void fight(BotCommand &cmd, int index, bool strafe)
+static void fight(BotCommand &cmd, int index, bool mobile)
 {
     const Actor &enemy = world.actors[index];
     if (bot.fight_target != index || bot.fight_hit_points != enemy.hit_points) {
@@ -191,7 +193,7 @@ static void fight(BotCommand &cmd, int index, bool strafe)
      * back when a wall stops it. */
     bot.enemy_x = enemy.x;
     bot.enemy_y = enemy.y;
-    if (strafe && !game_state.god_mode) {
+    if (mobile && !game_state.god_mode) {
         if (bot.pass - bot.strafe_since > STRAFE_PASSES || (bot.pass > bot.strafe_since + 2 && !bot.moved)) {
             bot.strafe_right = !bot.strafe_right;
             bot.strafe_since = bot.pass;
@@ -203,9 +205,9 @@ static void fight(BotCommand &cmd, int index, bool strafe)
     const int d = distance_to_player(enemy);
     const int turn = turn_towards(heading_to(enemy.x, enemy.y));
     cmd.turn = clamp_turn(turn);
-    /* Missiles cannot be side-stepped from close by: it backs away from
-     * those that throw them. */
-    if (!game_state.god_mode && (enemy.kind == KIND_SORCERER || enemy.kind == 9) && d < MISSILE_DISTANCE) {
+    /* Bosses hit hardest from close by, and missiles cannot be side-stepped
+     * there: it backs away from them. */
+    if (mobile && !game_state.god_mode && enemy.kind >= 5 && d < BOSS_DISTANCE) {
         cmd.command |= CMD_BACKWARD;
     }
     const int tolerance = d < 512 ? 8 : d < 1024 ? 4 : 2;
@@ -580,6 +582,49 @@ static bool flee_goal(Goal &goal)
     return found;
 }
 
+/* A chain gun, flamethrower or rocket launcher it lacks, anywhere it can
+ * reach. */
+static bool weapon_goal(Goal &goal)
+{
+    int best = 1 << 30;
+    bool found = false;
+    for (int i = 0; i < world.static_count; i++) {
+        const StaticObject &item = world.statics[i];
+        const bool better = (item.type == 159 && !game_state.has_chain_gun) ||
+                            (item.type == 167 && !game_state.has_flamethrower) ||
+                            (item.type == 169 && !game_state.has_rocket_launcher);
+        const int c = item.x >> 8, r = item.y >> 8;
+        if (better && nearer(bot.search.distance[r & 63][c & 63], best)) {
+            goal = {c, r, -1};
+            found = true;
+        }
+    }
+    return found;
+}
+
+static bool boss_alive()
+{
+    for (int i = 1; i < world.actor_count; i++) {
+        if (is_enemy(world.actors[i]) && world.actors[i].kind >= 5) {
+            return true;
+        }
+    }
+    return false;
+}
+
+/* An awake enemy near enough, and seeing it, that it must be fought. */
+static bool enemy_close()
+{
+    for (int i = 1; i < world.actor_count; i++) {
+        const Actor &actor = world.actors[i];
+        if (is_enemy(actor) && (actor.flags & ACTOR_AWAKE) && distance_to_player(actor) < CLOSE_RANGE &&
+            can_see_player(actor)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 /* Whether any live enemy, awake or not, could see the player. */
 static bool any_enemy_in_sight()
 {
@@ -665,7 +710,11 @@ BotCommand bot_think()
         bot.hold_until = bot.pass + HOLD_PASSES;
     }
     const bool holding = bot.pass < bot.hold_until;
-    if (!game_state.god_mode && hazard_near() && flee_goal(goal)) {
+    if (!game_state.god_mode && boss_alive() && !enemy_close() && weapon_goal(goal)) {
+        /* No boss is beaten with a pistol: first the better weapons. */
+        bot.activity = "arming for a boss";
+        go_to(cmd, goal);
+    } else if (!game_state.god_mode && hazard_near() && flee_goal(goal)) {
         bot.activity = "fleeing a hazard";
         go_to(cmd, goal);
         int under_distance = 0;
@@ -693,7 +742,15 @@ BotCommand bot_think()
         bot.still_since = bot.pass;
     } else {
         bot.fight_target = -1;
-        if (choose_goal(goal)) {
+        bool found = choose_goal(goal);
+        if (!found && !game_state.god_mode) {
+            /* Hemmed in by a hazard: better to pass it than stay. */
+            const Actor &me = player();
+            mark_avoided(false);
+            bot_search(bot.search, me.x >> 8, me.y >> 8, bot.avoid);
+            found = choose_goal(goal);
+        }
+        if (found) {
             go_to(cmd, goal);
         } else {
             bot.still_since = bot.pass;

@@ -28,6 +28,8 @@ constexpr int URGENT_STEPS = 60;
 constexpr uint16_t LOW_HEALTH = 60;
 constexpr uint16_t CRITICAL_HEALTH = 40;
 constexpr uint16_t LOW_AMMO = 40;
+constexpr uint16_t STOCK_HEALTH = 90;
+constexpr uint16_t STOCK_AMMO = 60;
 /* Bullets hurt twice as much nearer than this. */
 constexpr int PATIENT_RANGE = 512;
 /* Ticks ahead it watches a missile, and how near its line is too near. */
@@ -123,6 +125,12 @@ static bool is_hazard(const Actor &actor)
     return actor.kind > LAST_ENEMY_KIND && actor.kind < ACTOR_KIND_COUNT;
 }
 
+/* Kinds 5 to 11; the double (12) only looks like a zealot. */
+static bool is_boss(const Actor &actor)
+{
+    return actor.kind >= 5 && actor.kind <= 11;
+}
+
 static bool is_enemy(const Actor &actor)
 {
     return actor.kind <= LAST_ENEMY_KIND && (actor.flags & (ACTOR_DEAD | ACTOR_SHOOTABLE)) == ACTOR_SHOOTABLE;
@@ -207,7 +215,7 @@ static void fight(BotCommand &cmd, int index, bool mobile)
     cmd.turn = clamp_turn(turn);
     /* Bosses hit hardest from close by, and missiles cannot be side-stepped
      * there: it backs away from them. */
-    if (mobile && !game_state.god_mode && enemy.kind >= 5 && d < BOSS_DISTANCE) {
+    if (mobile && !game_state.god_mode && is_boss(enemy) && d < BOSS_DISTANCE) {
         cmd.command |= CMD_BACKWARD;
     }
     const int tolerance = d < 512 ? 8 : d < 1024 ? 4 : 2;
@@ -345,10 +353,34 @@ static bool explore_goal(Goal &goal)
     return found;
 }
 
+/* Health and ammunition left anywhere on the level, while it is short of
+ * them: the next level starts with what it leaves with. */
+static bool stock_goal(Goal &goal)
+{
+    const GameState &g = game_state;
+    int best = 1 << 30;
+    bool found = false;
+    for (int i = 0; i < world.static_count; i++) {
+        const uint16_t type = world.statics[i].type;
+        const bool health = (type == 140 || type == 155 || type == 156) && g.health < STOCK_HEALTH;
+        const bool ammo = (type == 153 || type == 154 || type == 157 || type == 158) && g.ammo < STOCK_AMMO;
+        const int c = world.statics[i].x >> 8, r = world.statics[i].y >> 8;
+        if ((health || ammo) && nearer(bot.search.distance[r & 63][c & 63], best)) {
+            goal = {c, r, -1};
+            found = true;
+        }
+    }
+    return found;
+}
+
 static bool choose_goal(Goal &goal)
 {
     if (item_goal(goal, NEED_STEPS)) {
         bot.activity = "fetching";
+        return true;
+    }
+    if (!game_state.god_mode && stock_goal(goal)) {
+        bot.activity = "stocking up before leaving";
         return true;
     }
     if (switch_goal(TILE_SECRET_EXIT, goal) || switch_goal(TILE_EXIT, goal)) {
@@ -590,9 +622,9 @@ static bool weapon_goal(Goal &goal)
     bool found = false;
     for (int i = 0; i < world.static_count; i++) {
         const StaticObject &item = world.statics[i];
-        const bool better = (item.type == 159 && !game_state.has_chain_gun) ||
-                            (item.type == 167 && !game_state.has_flamethrower) ||
-                            (item.type == 169 && !game_state.has_rocket_launcher);
+        const GameState &g = game_state;
+        const bool better = (item.type == 159 && !g.has_chain_gun) || (item.type == 167 && !g.has_flamethrower) ||
+                            (item.type == 169 && !g.has_rocket_launcher);
         const int c = item.x >> 8, r = item.y >> 8;
         if (better && nearer(bot.search.distance[r & 63][c & 63], best)) {
             goal = {c, r, -1};
@@ -605,7 +637,7 @@ static bool weapon_goal(Goal &goal)
 static bool boss_alive()
 {
     for (int i = 1; i < world.actor_count; i++) {
-        if (is_enemy(world.actors[i]) && world.actors[i].kind >= 5) {
+        if (is_enemy(world.actors[i]) && is_boss(world.actors[i])) {
             return true;
         }
     }
@@ -709,7 +741,9 @@ BotCommand bot_think()
     if (!game_state.god_mode && (watchers >= 2 || (watchers >= 1 && game_state.health < CRITICAL_HEALTH))) {
         bot.hold_until = bot.pass + HOLD_PASSES;
     }
-    const bool holding = bot.pass < bot.hold_until;
+    /* Missiles are dodged in the open, not in a doorway. */
+    const bool thrower = enemy >= 0 && (world.actors[enemy].kind == KIND_SORCERER || world.actors[enemy].kind == 9);
+    const bool holding = bot.pass < bot.hold_until && !thrower;
     if (!game_state.god_mode && boss_alive() && !enemy_close() && weapon_goal(goal)) {
         /* No boss is beaten with a pistol: first the better weapons. */
         bot.activity = "arming for a boss";

@@ -790,6 +790,11 @@ BotCommand bot_think()
             bot.still_since = bot.pass;
         }
     }
+    /* Enemies aim worse at a player who moves: seen, it never stands
+     * still, stepping from side to side. */
+    if (!game_state.god_mode && watchers > 0 && !(cmd.command & (CMD_STRAFE_LEFT | CMD_STRAFE_RIGHT))) {
+        cmd.command |= (bot.pass & 1) ? CMD_STRAFE_LEFT : CMD_STRAFE_RIGHT;
+    }
     if (!game_state.god_mode) {
         dodge_missiles(cmd);
     }

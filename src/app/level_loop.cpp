@@ -69,7 +69,7 @@ void play_loop()
         const uint16_t elapsed = (uint16_t)(now - play.play_clock);
         game_state.level_time += elapsed;
         play.play_clock = now;
-        play.tics = !settings.governor || elapsed > MAX_TICS ? MAX_TICS : elapsed;
+        play.tics = pass_tics(elapsed, settings.governor);
         const int32_t r = sample_controls();
         if (r != 0) {
             game_state.outcome = r;

@@ -25,6 +25,11 @@ static constexpr uint16_t EXTRA_LIFE_SOUND = 153;
 static constexpr uint16_t HURT_FACE_HEALTH = 26;
 static constexpr uint16_t HURT_FACES = 5;
 
+uint16_t pass_tics(uint16_t elapsed, bool governor)
+{
+    return !governor || elapsed > MAX_TICS ? MAX_TICS : elapsed;
+}
+
 void new_game_defaults()
 {
     GameState &g = game_state;

@@ -12,6 +12,11 @@ constexpr uint32_t EXTRA_LIFE_POINTS = 20000;
 /* At most this many ticks of world per pass. */
 constexpr uint16_t MAX_TICS = 4;
 
+/* The ticks the world advances in a pass that comes `elapsed` ticks after
+ * the previous one: elapsed itself (0 included) with the speed governor
+ * on, at most MAX_TICS; always MAX_TICS with it off. */
+uint16_t pass_tics(uint16_t elapsed, bool governor);
+
 /* GameState's values for a new game (difficulty is kept). */
 void new_game_defaults();
 

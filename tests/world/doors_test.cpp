@@ -250,6 +250,14 @@ TEST_F(Pushwalls, TravelTwoTilesIn128Ticks)
     }
 }
 
+TEST_F(Pushwalls, TheTileEnteredIsStampedWhateverItHolds)
+{
+    tile_at(30, 30) = TILE_PUSHWALL | TILE_SOLID;
+    tile_at(31, 30) = TILE_ITEMS | 5;
+    start_pushwall(30, 30, 1);
+    EXPECT_EQ(tile_at(31, 30), TILE_ITEMS | TILE_WALL | TILE_SOLID | 5);
+}
+
 TEST_F(Pushwalls, OnlyOneMovesAtATime)
 {
     tile_at(30, 30) = TILE_PUSHWALL | TILE_SOLID;

@@ -129,6 +129,16 @@ TEST_F(Play, TheFaceBlinksAtRandomIntervals)
     EXPECT_EQ(play.face_frame, 5) << "a pass of no ticks still blinks when the timer has run out";
 }
 
+TEST_F(Play, TicksPerPass)
+{
+    const uint16_t with_governor[] = {0, 1, 2, 3, 4, 4, 4};
+    for (uint16_t elapsed = 0; elapsed <= 6; elapsed++) {
+        EXPECT_EQ(pass_tics(elapsed, true), with_governor[elapsed]) << elapsed;
+        EXPECT_EQ(pass_tics(elapsed, false), 4) << elapsed;
+    }
+    EXPECT_EQ(pass_tics(65535, true), 4) << "a clock that ran backwards counts as late";
+}
+
 TEST_F(Play, EachLevelPlaysItsSongIfThereIsOne)
 {
     uint16_t songs[] = {100, 101, 102, 103};

@@ -744,7 +744,7 @@ BotCommand bot_think()
     /* Missiles are dodged in the open, not in a doorway. */
     const bool thrower = enemy >= 0 && (world.actors[enemy].kind == KIND_SORCERER || world.actors[enemy].kind == 9);
     const bool holding = bot.pass < bot.hold_until && !thrower;
-    if (!game_state.god_mode && boss_alive() && !enemy_close() && weapon_goal(goal)) {
+    if (!game_state.god_mode && boss_alive() && watchers == 0 && weapon_goal(goal)) {
         /* No boss is beaten with a pistol: first the better weapons. */
         bot.activity = "arming for a boss";
         go_to(cmd, goal);
@@ -755,7 +755,7 @@ BotCommand bot_think()
         if (find_target(under_distance)) {
             press_attack(cmd);
         }
-    } else if (first_aid_goal(goal)) {
+    } else if (!enemy_close() && first_aid_goal(goal)) {
         bot.activity = "fetching first aid";
         go_to(cmd, goal);
     } else if (ammo_goal(goal)) {

@@ -6,8 +6,6 @@
 #include "world/play_state.h"
 #include "world/world.h"
 
-static constexpr uint16_t HURT_FACE_HEALTH = 26;
-static constexpr uint16_t HURT_FACES = 5;
 static constexpr uint16_t WEAPON_FACE = 4;
 static constexpr uint16_t WEAPON_FACE_TICKS = 120;
 static constexpr uint16_t BACKPACK_LIMIT = 299;
@@ -30,7 +28,7 @@ void draw_ammo_in_hand()
 
 void face_reset()
 {
-    play.face_frame = game_state.health < HURT_FACE_HEALTH ? HURT_FACES : 0;
+    play.face_frame = game_state.health < HURT_FACE_HEALTH ? HURT_FACE_BASE : 0;
     status_draw_face();
 }
 

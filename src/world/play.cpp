@@ -21,10 +21,6 @@
 
 PlayState play;
 
-static constexpr uint16_t EXTRA_LIFE_SOUND = 153;
-static constexpr uint16_t HURT_FACE_HEALTH = 26;
-static constexpr uint16_t HURT_FACES = 5;
-
 uint16_t pass_tics(uint16_t elapsed, bool governor)
 {
     return !governor || elapsed > MAX_TICS ? MAX_TICS : elapsed;
@@ -57,7 +53,7 @@ void add_points(uint32_t points)
                 status_draw_lives();
             }
         }
-        play_sound(EXTRA_LIFE_SOUND);
+        play_sound(SOUND_EXTRA_LIFE);
     }
     status_draw_score(g.score);
 }
@@ -83,7 +79,7 @@ void face_animate()
         play.face_timer = (uint16_t)(play.face_timer - play.tics);
         return;
     }
-    const uint16_t base = game_state.health < HURT_FACE_HEALTH ? HURT_FACES : 0;
+    const uint16_t base = game_state.health < HURT_FACE_HEALTH ? HURT_FACE_BASE : 0;
     play.face_frame = play.face_frame == base ? (uint16_t)(base + 1) : base;
     play.face_timer = (uint16_t)((take_random_byte() & 31) + 4);
     status_draw_face();

@@ -22,6 +22,10 @@ struct ControlState {
 };
 static_assert(sizeof(ControlState) == 10);
 
+/* Below this health the face pictures from HURT_FACE_BASE are shown. */
+constexpr uint16_t HURT_FACE_HEALTH = 26;
+constexpr uint16_t HURT_FACE_BASE = 5;
+
 struct PlayState {
     /* 60 Hz tick count at the previous pass, truncated to 16 bits. */
     uint16_t play_clock;

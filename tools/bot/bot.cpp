@@ -22,7 +22,7 @@ constexpr uint32_t STRAFE_PASSES = 40;
 constexpr uint32_t HOLD_PASSES = 240;
 /* How far the bot looks for enemies to fight and for things it needs. */
 constexpr int SLEEPER_RANGE = 768;
-constexpr int FIGHT_RANGE = 2048;
+constexpr int FIGHT_RANGE = 4095;
 constexpr int NEED_STEPS = 40;
 constexpr int URGENT_STEPS = 60;
 constexpr uint16_t LOW_HEALTH = 60;
@@ -32,6 +32,8 @@ constexpr uint16_t STOCK_HEALTH = 90;
 constexpr uint16_t STOCK_AMMO = 60;
 /* Bullets hurt twice as much nearer than this. */
 constexpr int PATIENT_RANGE = 512;
+/* ... but not for longer than this with the same enemy unhurt. */
+constexpr uint32_t PATIENT_PASSES = 90;
 /* Ticks ahead it watches a missile, and how near its line is too near. */
 constexpr int MISSILE_WATCH = 40;
 constexpr int MISSILE_MARGIN = 200;
@@ -39,7 +41,7 @@ constexpr int BOSS_DISTANCE = 1024;
 /* Nearer than this an awake enemy is fought whatever else it is doing. */
 constexpr int CLOSE_RANGE = 768;
 /* Hazards hurt by touch within 350 units. */
-constexpr int HAZARD_DISTANCE = 480;
+constexpr int HAZARD_DISTANCE = 768;
 
 static const int STEP_X[4] = {0, 1, 0, -1}, STEP_Y[4] = {-1, 0, 1, 0};
 /* Heading of each step direction: north, east, south, west. */
@@ -231,7 +233,8 @@ static void fight(BotCommand &cmd, int index, bool mobile)
      * last frame showed it, and so wastes no bullets on the walls. */
     /* Without god mode a single-shot weapon waits until the enemy is near
      * enough for a full hit. */
-    const bool patient = !game_state.god_mode && !automatic_weapon() && d >= PATIENT_RANGE;
+    const bool patient = !game_state.god_mode && !automatic_weapon() && d >= PATIENT_RANGE &&
+                         bot.pass - bot.fight_since < PATIENT_PASSES;
     int under_distance = 0;
     if (absolute(turn) <= tolerance && !patient && find_target(under_distance)) {
         press_attack(cmd);
@@ -589,9 +592,21 @@ static bool hazard_near()
     return false;
 }
 
-/* The nearest reachable tile at least three tiles from every hazard. */
+/* The nearest tile at least four tiles from every hazard that can be
+ * reached without waiting at a door. The search it made becomes the one
+ * the step is taken from. */
 static bool flee_goal(Goal &goal)
 {
+    mark_avoided(false);
+    for (int r = 0; r < BOT_MAP_SIZE; r++) {
+        for (int c = 0; c < BOT_MAP_SIZE; c++) {
+            if ((tile_at(c, r) & (TILE_DOOR | TILE_SOLID)) == (TILE_DOOR | TILE_SOLID)) {
+                bot.avoid[r][c] = 1;
+            }
+        }
+    }
+    const Actor &p = player();
+    bot_search(bot.search, p.x >> 8, p.y >> 8, bot.avoid);
     int best = 1 << 30;
     bool found = false;
     for (int r = 0; r < BOT_MAP_SIZE; r++) {
@@ -603,7 +618,7 @@ static bool flee_goal(Goal &goal)
             bool clear = true;
             for (int i = 1; i < world.actor_count && clear; i++) {
                 const Actor &hazard = world.actors[i];
-                clear = !is_hazard(hazard) || absolute((hazard.x >> 8) - c) >= 3 || absolute((hazard.y >> 8) - r) >= 3;
+                clear = !is_hazard(hazard) || absolute((hazard.x >> 8) - c) >= 4 || absolute((hazard.y >> 8) - r) >= 4;
             }
             if (clear && nearer(steps, best)) {
                 goal = {c, r, -1};
@@ -611,11 +626,12 @@ static bool flee_goal(Goal &goal)
             }
         }
     }
+    if (!found) {
+        search_from_player();
+    }
     return found;
 }
 
-/* A chain gun, flamethrower or rocket launcher it lacks, anywhere it can
- * reach. */
 static bool weapon_goal(Goal &goal)
 {
     int best = 1 << 30;

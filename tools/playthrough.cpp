@@ -2,7 +2,7 @@
  * computer player of tools/bot/ or the commands of a demo file, and prints
  * one line per level played and a hash of the final world.
  *
- *   playthrough --rsrc MAIN [SCENARIO] [--difficulty 1..4] [--god]
+ *   playthrough --rsrc MAIN [SCENARIO] [--difficulty 1..4] [--god] [--retry]
  *               [--level N] [--levels N] [--mode 0..3] [--tics 1..4] [--max-passes N]
  *               [--frames DIR --every N] [--record FILE | --replay FILE]
  *
@@ -12,7 +12,11 @@
  * difficulty, god mode, ticks per pass and screen mode, so it plays the
  * same game; without SCENARIO it is looked for as Levels/NAME beside MAIN.
  * --levels stops after that many levels were finished (or lost).
- * --max-passes bounds the passes of one level.
+ * --max-passes bounds the passes of one level. With --retry the computer
+ * player plays like one with saved games: it saves every so often at a
+ * calm moment, and a death takes it back to the last save (or the level's
+ * start) to play on a little differently; the demo it records holds only
+ * the passes that led on, so it replays without a death.
  * The exit status is 0 when the game was won or the demo played to its end,
  * 1 when the game was lost or a level was not finished within the passes
  * allowed, 2 for a usage error. */
@@ -23,11 +27,13 @@
 #include "platform/video.h"
 #include "renderer/render.h"
 #include "renderer/view.h"
+#include "renderer/walls.h"
 #include "resources/game_data.h"
 #include "resources/resource_file.h"
 #include "resources/scenario.h"
 #include "world/game_state.h"
 #include "world/play.h"
+#include "world/actors.h"
 #include "world/play_state.h"
 #include "world/random.h"
 #include "world/screens_seam.h"
@@ -43,6 +49,12 @@
 #include <vector>
 
 constexpr const char *DEMO_SIGNATURE = "stahlport demo 1";
+/* With --retry: passes between saved points, the health one needs, and
+ * how often a death goes back to the last one and to the level's start. */
+constexpr long CHECKPOINT_PASSES = 600;
+constexpr uint16_t CHECKPOINT_HEALTH = 60;
+constexpr int RETRIES_PER_POINT = 3;
+constexpr int RETRIES_AT_LEVEL_START = 8;
 
 struct Options {
     std::string rsrc, scenario, frames, record, replay;
@@ -53,13 +65,14 @@ struct Options {
     int tics = 1;
     int every = 1;
     int levels = 1 << 30;
+    bool retry = false;
     long max_passes = 60 * 60 * 15;
 };
 
 static void usage()
 {
     std::fprintf(stderr,
-                 "usage: playthrough --rsrc MAIN [SCENARIO] [--difficulty 1..4] [--god] [--level N] [--levels N]\n"
+                 "usage: playthrough --rsrc MAIN [SCENARIO] [--difficulty 1..4] [--god] [--retry] [--level N] [--levels N]\n"
                  "                   [--mode 0..3] [--tics 1..4] [--max-passes N]\n"
                  "                   [--frames DIR --every N] [--record FILE | --replay FILE]\n");
     std::exit(2);
@@ -82,6 +95,10 @@ static Options parse_options(int argc, char **argv)
         const std::string a = argv[i];
         if (a == "--god") {
             o.god = true;
+            continue;
+        }
+        if (a == "--retry") {
+            o.retry = true;
             continue;
         }
         if (a.size() < 2 || a[0] != '-') {
@@ -291,6 +308,72 @@ static uint64_t world_hash()
     return h.value;
 }
 
+/* --- saved points --- */
+
+/* Everything a pass reads or writes, as a player's saved game would keep
+ * it and more: the world, the game and play state, the random position,
+ * the map's object layer and partition-tree flags, what the last frame
+ * left for the guns to aim with, and the bot's memory. Going back to one
+ * replays exactly as if the passes after it had never been played. */
+struct Checkpoint {
+    bool valid = false;
+    WorldState world_copy;
+    GameState game_copy;
+    PlayState play_copy;
+    RandomState random_copy;
+    ActorsState actors_copy;
+    WeaponState weapons_copy;
+    ViewState view_copy;
+    WallState walls_copy;
+    SpriteState sprites_copy;
+    FrameInputs frame_copy;
+    BspRecord *pushwall_segment;
+    std::vector<uint8_t> map_copy;
+    std::vector<uint8_t> bot_copy;
+    size_t demo_passes;
+    long total_passes, level_passes;
+    int retries = 0;
+};
+
+static void checkpoint_save(Checkpoint &c, size_t demo_passes, long total_passes, long level_passes)
+{
+    c.valid = true;
+    c.world_copy = world;
+    c.game_copy = game_state;
+    c.play_copy = play;
+    c.random_copy = random_state;
+    c.actors_copy = actors_state;
+    c.weapons_copy = weapons;
+    c.view_copy = view;
+    c.walls_copy = walls;
+    c.sprites_copy = sprites;
+    c.frame_copy = frame_inputs;
+    c.pushwall_segment = level_view.pushwall_segment;
+    c.map_copy.assign(level_map.map, level_map.map + level_map.map_length);
+    c.bot_copy = bot_memory_save();
+    c.demo_passes = demo_passes;
+    c.total_passes = total_passes;
+    c.level_passes = level_passes;
+    c.retries = 0;
+}
+
+static void checkpoint_restore(const Checkpoint &c, uint32_t variant)
+{
+    world = c.world_copy;
+    game_state = c.game_copy;
+    play = c.play_copy;
+    random_state = c.random_copy;
+    actors_state = c.actors_copy;
+    weapons = c.weapons_copy;
+    view = c.view_copy;
+    walls = c.walls_copy;
+    sprites = c.sprites_copy;
+    frame_inputs = c.frame_copy;
+    level_view.pushwall_segment = c.pushwall_segment;
+    std::memcpy(level_map.map, c.map_copy.data(), c.map_copy.size());
+    bot_memory_restore(c.bot_copy, variant);
+}
+
 /* --- playing --- */
 
 struct Run {
@@ -381,12 +464,36 @@ static void report_level(long passes, const char *outcome)
 
 /* Plays levels until the game is won or lost, the demo ends or a level
  * takes too long; returns the exit status. */
+/* Whether the moment is a fair one to save at: healthy, and no awake
+ * enemy has the player in sight. */
+static bool calm_moment()
+{
+    if (game_state.health < CHECKPOINT_HEALTH) {
+        return false;
+    }
+    for (int i = 1; i < world.actor_count; i++) {
+        const Actor &actor = world.actors[i];
+        if ((actor.flags & (ACTOR_DEAD | ACTOR_AWAKE)) == ACTOR_AWAKE && actor.kind <= LAST_ENEMY_KIND &&
+            can_see_player(actor)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 static int play_game(Run &run)
 {
     GameState &g = game_state;
+    static Checkpoint level_start_point, latest_point;
     for (int played = 1;; played++) {
         start_level();
         long passes = 0;
+        int rollbacks = 0;
+        uint32_t variant = 0;
+        if (run.options.retry) {
+            checkpoint_save(level_start_point, run.demo.passes.size(), run.total_passes, passes);
+            latest_point.valid = false;
+        }
         while (g.outcome == OUTCOME_PLAYING) {
             if (passes >= run.options.max_passes) {
                 char why[96];
@@ -399,8 +506,42 @@ static int play_game(Run &run)
                 return 0;
             }
             passes++;
+            if (!run.options.retry) {
+                continue;
+            }
+            if (g.outcome == OUTCOME_DIED) {
+                /* Like a player with saved games: back to the last saved
+                 * point, or to the level's start when that keeps failing. */
+                Checkpoint *back = nullptr;
+                if (latest_point.valid && latest_point.retries < RETRIES_PER_POINT) {
+                    back = &latest_point;
+                } else if (level_start_point.retries < RETRIES_AT_LEVEL_START) {
+                    back = &level_start_point;
+                    latest_point.valid = false;
+                }
+                if (back) {
+                    if (std::getenv("PLAYTHROUGH_TRACE")) {
+                        std::fprintf(stderr, "retry: died at %u,%u (%s), back to pass %ld\n", world.actors[0].x >> 8,
+                                     world.actors[0].y >> 8, bot_activity(), back->level_passes);
+                    }
+                    back->retries++;
+                    rollbacks++;
+                    checkpoint_restore(*back, ++variant);
+                    run.demo.passes.resize(back->demo_passes);
+                    run.total_passes = back->total_passes;
+                    passes = back->level_passes;
+                }
+            } else if (passes % CHECKPOINT_PASSES == 0 && calm_moment()) {
+                checkpoint_save(latest_point, run.demo.passes.size(), run.total_passes, passes);
+            }
         }
-        report_level(passes, outcome_name(g.outcome));
+        if (rollbacks) {
+            char outcome[64];
+            std::snprintf(outcome, sizeof outcome, "%s after %d retries", outcome_name(g.outcome), rollbacks);
+            report_level(passes, outcome);
+        } else {
+            report_level(passes, outcome_name(g.outcome));
+        }
         /* A demo that ends with a level ends there, before the next one
          * is loaded, as the recording did. */
         const bool demo_over = run.replaying && run.next_demo_pass >= run.demo.passes.size();

@@ -1,5 +1,7 @@
 #include "bot/bot.h"
 
+#include <cstring>
+
 #include "platform/input.h"
 #include "renderer/view.h"
 #include "renderer/walls.h"
@@ -38,6 +40,8 @@ constexpr uint32_t PATIENT_PASSES = 90;
 constexpr int MISSILE_WATCH = 40;
 constexpr int MISSILE_MARGIN = 200;
 constexpr int BOSS_DISTANCE = 1024;
+/* Missile throwers attack at will within 1024. */
+constexpr int THROWER_DISTANCE = 1400;
 /* Nearer than this an awake enemy is fought whatever else it is doing. */
 constexpr int CLOSE_RANGE = 768;
 /* Hazards hurt by touch within 350 units. */
@@ -49,6 +53,9 @@ static const int STEP_HEADING[4] = {128, 0, 384, 256};
 
 struct BotMemory {
     BotSearch search;
+    /* Which of its ways of playing it uses: a retry from a saved point
+     * plays a little differently. */
+    uint32_t variant;
     uint8_t avoid[BOT_MAP_SIZE][BOT_MAP_SIZE];
     uint32_t avoid_until[BOT_MAP_SIZE][BOT_MAP_SIZE];
     uint8_t visited[BOT_MAP_SIZE][BOT_MAP_SIZE];
@@ -79,6 +86,20 @@ void bot_level_start()
     bot.safe_column = world.actors[0].x >> 8;
     bot.safe_row = world.actors[0].y >> 8;
     bot.activity = "starting";
+}
+
+std::vector<uint8_t> bot_memory_save()
+{
+    const uint8_t *bytes = (const uint8_t *)&bot;
+    return std::vector<uint8_t>(bytes, bytes + sizeof bot);
+}
+
+void bot_memory_restore(const std::vector<uint8_t> &memory, uint32_t variant)
+{
+    if (memory.size() == sizeof bot) {
+        std::memcpy((void *)&bot, memory.data(), sizeof bot);
+    }
+    bot.variant = variant;
 }
 
 const char *bot_activity()
@@ -217,8 +238,9 @@ static void fight(BotCommand &cmd, int index, bool mobile)
     cmd.turn = clamp_turn(turn);
     /* Bosses hit hardest from close by, and missiles cannot be side-stepped
      * there: it backs away from them. */
-    if (mobile && !game_state.god_mode && is_boss(enemy) && d < BOSS_DISTANCE) {
-        cmd.command |= CMD_BACKWARD;
+    const bool thrower = enemy.kind == KIND_SORCERER || enemy.kind == 9;
+    if (mobile && !game_state.god_mode && is_boss(enemy) && d < (thrower ? THROWER_DISTANCE : BOSS_DISTANCE)) {
+        cmd.command |= CMD_BACKWARD | CMD_RUN;
     }
     const int tolerance = d < 512 ? 8 : d < 1024 ? 4 : 2;
     if (game_state.weapon == WEAPON_KNIFE && d > 300) {
@@ -711,7 +733,7 @@ static bool ammo_goal(Goal &goal)
 /* Badly hurt, it runs for first aid before anything else. */
 static bool first_aid_goal(Goal &goal)
 {
-    if (game_state.god_mode || game_state.health >= CRITICAL_HEALTH) {
+    if (game_state.god_mode || game_state.health >= CRITICAL_HEALTH + 10 * (bot.variant % 3)) {
         return false;
     }
     int best = 1 << 30;
@@ -755,7 +777,7 @@ BotCommand bot_think()
     /* Seen by several, or hurt, it holds the last unseen tile for a while
      * and lets them come round the corner one by one. */
     if (!game_state.god_mode && (watchers >= 2 || (watchers >= 1 && game_state.health < CRITICAL_HEALTH))) {
-        bot.hold_until = bot.pass + HOLD_PASSES;
+        bot.hold_until = bot.pass + HOLD_PASSES + 60 * (bot.variant % 4);
     }
     /* Missiles are dodged in the open, not in a doorway. */
     const bool thrower = enemy >= 0 && (world.actors[enemy].kind == KIND_SORCERER || world.actors[enemy].kind == 9);
@@ -809,7 +831,7 @@ BotCommand bot_think()
     /* Enemies aim worse at a player who moves: seen, it never stands
      * still, stepping from side to side. */
     if (!game_state.god_mode && watchers > 0 && !(cmd.command & (CMD_STRAFE_LEFT | CMD_STRAFE_RIGHT))) {
-        cmd.command |= (bot.pass & 1) ? CMD_STRAFE_LEFT : CMD_STRAFE_RIGHT;
+        cmd.command |= ((bot.pass + bot.variant) & 1) ? CMD_STRAFE_LEFT : CMD_STRAFE_RIGHT;
     }
     if (!game_state.god_mode) {
         dodge_missiles(cmd);

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 struct BotCommand {
     uint16_t command;  /* PlayerCommand bits */
@@ -24,6 +25,12 @@ void bot_level_start();
 
 /* The controls for this pass. */
 BotCommand bot_think();
+
+/* The bot's memory, to go back with the world to a saved point; it then
+ * plays as variant `variant`, a little differently, so that the retry
+ * does not end as the try did. */
+std::vector<uint8_t> bot_memory_save();
+void bot_memory_restore(const std::vector<uint8_t> &memory, uint32_t variant);
 
 /* What the bot is doing, for a report when a level is not finished. */
 const char *bot_activity();

@@ -26,6 +26,7 @@ constexpr uint32_t HOLD_PASSES = 240;
 constexpr int SLEEPER_RANGE = 768;
 constexpr int FIGHT_RANGE = 4095;
 constexpr int NEED_STEPS = 40;
+constexpr int HANDY_STEPS = 10;
 constexpr int URGENT_STEPS = 60;
 constexpr uint16_t LOW_HEALTH = 60;
 constexpr uint16_t CRITICAL_HEALTH = 40;
@@ -39,6 +40,8 @@ constexpr uint32_t PATIENT_PASSES = 90;
 /* Ticks ahead it watches a missile, and how near its line is too near. */
 constexpr int MISSILE_WATCH = 40;
 constexpr int MISSILE_MARGIN = 200;
+/* How far to the side there must be floor to dodge that way. */
+constexpr int DODGE_ROOM = 200;
 constexpr int BOSS_DISTANCE = 1024;
 /* Missile throwers attack at will within 1024. */
 constexpr int THROWER_DISTANCE = 1400;
@@ -185,9 +188,16 @@ static bool automatic_weapon()
     return w == WEAPON_MACHINE_GUN || w == WEAPON_CHAIN_GUN || w == WEAPON_FLAMETHROWER;
 }
 
-static uint32_t best_loaded_weapon()
+/* The weapon for the fight at hand: rockets and flames are kept for the
+ * bosses, the guns do for the rest while they have bullets. */
+static uint32_t weapon_for(int enemy)
 {
-    for (uint32_t w = WEAPON_ROCKET_LAUNCHER; w > WEAPON_KNIFE; w--) {
+    static const uint32_t FOR_BOSSES[] = {WEAPON_ROCKET_LAUNCHER, WEAPON_FLAMETHROWER, WEAPON_CHAIN_GUN,
+                                          WEAPON_MACHINE_GUN, WEAPON_PISTOL};
+    static const uint32_t FOR_OTHERS[] = {WEAPON_CHAIN_GUN, WEAPON_MACHINE_GUN, WEAPON_PISTOL,
+                                          WEAPON_FLAMETHROWER, WEAPON_ROCKET_LAUNCHER};
+    const bool boss = enemy >= 0 && world.actors[enemy].kind >= 5 && world.actors[enemy].kind <= 11;
+    for (uint32_t w : boss || game_state.god_mode ? FOR_BOSSES : FOR_OTHERS) {
         if (weapon_available(w)) {
             return w;
         }
@@ -239,7 +249,12 @@ static void fight(BotCommand &cmd, int index, bool mobile)
     /* Bosses hit hardest from close by, and missiles cannot be side-stepped
      * there: it backs away from them. */
     const bool thrower = enemy.kind == KIND_SORCERER || enemy.kind == 9;
-    if (mobile && !game_state.god_mode && is_boss(enemy) && d < (thrower ? THROWER_DISTANCE : BOSS_DISTANCE)) {
+    const Actor &me = player();
+    const bool in_doorway = (tile_at(me.x >> 8, me.y >> 8) & TILE_DOOR) != 0;
+    if (mobile && !game_state.god_mode && is_boss(enemy) &&
+        (in_doorway || d < (thrower ? THROWER_DISTANCE : BOSS_DISTANCE))) {
+        /* Back, out of reach and out of any doorway, where nothing can be
+         * side-stepped. */
         cmd.command |= CMD_BACKWARD | CMD_RUN;
     }
     const int tolerance = d < 512 ? 8 : d < 1024 ? 4 : 2;
@@ -329,11 +344,14 @@ static bool item_goal(Goal &goal, int limit)
     bool found = false;
     for (int i = 0; i < world.static_count; i++) {
         const StaticObject &item = world.statics[i];
-        if (!wanted_item(item.type)) {
-            continue;
-        }
         const int c = item.x >> 8, r = item.y >> 8;
         const int steps = bot.search.distance[r & 63][c & 63];
+        /* Bullets lying close by are always worth the detour. */
+        const bool handy = (item.type == 153 || item.type == 154 || item.type == 157) && !game_state.god_mode &&
+                           game_state.ammo < game_state.max_ammo && steps >= 0 && steps <= HANDY_STEPS;
+        if (!handy && !wanted_item(item.type)) {
+            continue;
+        }
         /* Keys and better weapons are worth any way round. */
         const bool precious = item.type == 151 || item.type == 152 || item.type == 158 || item.type == 159 ||
                               item.type == 167 || item.type == 169;
@@ -594,8 +612,17 @@ static void dodge_missiles(BotCommand &cmd)
         }
         /* Away from the line is sign(cross) × (dy, −dx); strafing right
          * moves along (sin a, cos a). */
+        /* That side, unless a wall stands there within reach: then across
+         * the line to the other. */
+        int side = cross < 0 ? -1 : 1;
+        const int speed = absolute(missile.dx) + absolute(missile.dy);
+        const int reach_x = p.x + side * DODGE_ROOM * missile.dy / speed;
+        const int reach_y = p.y - side * DODGE_ROOM * missile.dx / speed;
+        if (reach_x < 0 || reach_y < 0 || !bot_tile_open(reach_x >> 8, reach_y >> 8)) {
+            side = -side;
+        }
         const int a = game_state.angle & 511;
-        const int away = (sin_table[a] * missile.dy - cos_table[a] * missile.dx) * (cross < 0 ? -1 : 1);
+        const int away = (sin_table[a] * missile.dy - cos_table[a] * missile.dx) * side;
         cmd.command &= ~(CMD_STRAFE_LEFT | CMD_STRAFE_RIGHT);
         cmd.command |= (away >= 0 ? CMD_STRAFE_RIGHT : CMD_STRAFE_LEFT) | CMD_RUN;
         bot.activity = "dodging";
@@ -607,7 +634,10 @@ static void dodge_missiles(BotCommand &cmd)
 static bool hazard_near()
 {
     for (int i = 1; i < world.actor_count; i++) {
-        if (is_hazard(world.actors[i]) && distance_to_player(world.actors[i]) <= HAZARD_DISTANCE) {
+        const Actor &hazard = world.actors[i];
+        /* One in a sleeping area stands frozen and touches nobody. */
+        const bool active = (hazard.flags & ACTOR_AWAKE) || area_is_awake(hazard.area);
+        if (is_hazard(hazard) && active && distance_to_player(hazard) <= HAZARD_DISTANCE) {
             return true;
         }
     }
@@ -836,9 +866,9 @@ BotCommand bot_think()
     if (!game_state.god_mode) {
         dodge_missiles(cmd);
     }
-    /* The best loaded weapon in hand: the next-weapon control walks the
+    /* The right loaded weapon in hand: the next-weapon control walks the
      * choice round to it. */
-    if (game_state.pending_weapon != best_loaded_weapon() && !bot.switched_last_pass) {
+    if (game_state.pending_weapon != weapon_for(enemy) && !bot.switched_last_pass) {
         cmd.command |= CMD_NEXT_WEAPON;
     }
     bot.switched_last_pass = (cmd.command & CMD_NEXT_WEAPON) != 0;

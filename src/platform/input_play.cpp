@@ -5,8 +5,8 @@
 #include "world/audio_seam.h"
 #include "world/cheats.h"
 #include "world/game_state.h"
-#include "world/weapons.h"
 #include "world/screens_seam.h"
+#include "world/weapons.h"
 
 static constexpr SDL_Keycode ESCAPE_KEY = 27;
 /* Axis values are divided into this many steps of motion. */

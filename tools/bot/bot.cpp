@@ -657,6 +657,14 @@ static bool flee_goal(Goal &goal)
             }
         }
     }
+    /* Never past a hazard: not through the tiles it stands on or enters. */
+    for (int i = 1; i < world.actor_count; i++) {
+        const Actor &hazard = world.actors[i];
+        if (is_hazard(hazard)) {
+            bot.avoid[(hazard.y >> 8) & 63][(hazard.x >> 8) & 63] = 1;
+            bot.avoid[hazard.tile_y & 63][hazard.tile_x & 63] = 1;
+        }
+    }
     const Actor &p = player();
     bot_search(bot.search, p.x >> 8, p.y >> 8, bot.avoid);
     int best = 1 << 30;
@@ -812,17 +820,17 @@ BotCommand bot_think()
     /* Missiles are dodged in the open, not in a doorway. */
     const bool thrower = enemy >= 0 && (world.actors[enemy].kind == KIND_SORCERER || world.actors[enemy].kind == 9);
     const bool holding = bot.pass < bot.hold_until && !thrower;
-    if (!game_state.god_mode && boss_alive() && watchers == 0 && weapon_goal(goal)) {
-        /* No boss is beaten with a pistol: first the better weapons. */
-        bot.activity = "arming for a boss";
-        go_to(cmd, goal);
-    } else if (!game_state.god_mode && hazard_near() && flee_goal(goal)) {
+    if (!game_state.god_mode && hazard_near() && flee_goal(goal)) {
         bot.activity = "fleeing a hazard";
         go_to(cmd, goal);
         int under_distance = 0;
         if (find_target(under_distance)) {
             press_attack(cmd);
         }
+    } else if (!game_state.god_mode && boss_alive() && watchers == 0 && weapon_goal(goal)) {
+        /* No boss is beaten with a pistol: first the better weapons. */
+        bot.activity = "arming for a boss";
+        go_to(cmd, goal);
     } else if (!enemy_close() && first_aid_goal(goal)) {
         bot.activity = "fetching first aid";
         go_to(cmd, goal);

@@ -53,8 +53,8 @@ constexpr const char *DEMO_SIGNATURE = "stahlport demo 1";
  * how often a death goes back to the last one and to the level's start. */
 constexpr long CHECKPOINT_PASSES = 600;
 constexpr uint16_t CHECKPOINT_HEALTH = 60;
-constexpr int RETRIES_PER_POINT = 3;
-constexpr int RETRIES_AT_LEVEL_START = 8;
+constexpr int RETRIES_PER_POINT = 5;
+constexpr int RETRIES_AT_LEVEL_START = 20;
 
 struct Options {
     std::string rsrc, scenario, frames, record, replay;

@@ -42,13 +42,14 @@ constexpr int MISSILE_WATCH = 40;
 constexpr int MISSILE_MARGIN = 200;
 /* How far to the side there must be floor to dodge that way. */
 constexpr int DODGE_ROOM = 200;
-constexpr int BOSS_DISTANCE = 1024;
+constexpr int BOSS_CLOSE_IN = 480;
+constexpr uint16_t THROWER_AMMO = 80;
 /* Missile throwers attack at will within 1024. */
 constexpr int THROWER_DISTANCE = 1400;
 /* Nearer than this an awake enemy is fought whatever else it is doing. */
 constexpr int CLOSE_RANGE = 768;
 /* Hazards hurt by touch within 350 units. */
-constexpr int HAZARD_DISTANCE = 768;
+constexpr int HAZARD_DISTANCE = 512;
 
 static const int STEP_X[4] = {0, 1, 0, -1}, STEP_Y[4] = {-1, 0, 1, 0};
 /* Heading of each step direction: north, east, south, west. */
@@ -251,11 +252,14 @@ static void fight(BotCommand &cmd, int index, bool mobile)
     const bool thrower = enemy.kind == KIND_SORCERER || enemy.kind == 9;
     const Actor &me = player();
     const bool in_doorway = (tile_at(me.x >> 8, me.y >> 8) & TILE_DOOR) != 0;
-    if (mobile && !game_state.god_mode && is_boss(enemy) &&
-        (in_doorway || d < (thrower ? THROWER_DISTANCE : BOSS_DISTANCE))) {
-        /* Back, out of reach and out of any doorway, where nothing can be
-         * side-stepped. */
+    const bool bullets = game_state.weapon >= WEAPON_PISTOL && game_state.weapon <= WEAPON_CHAIN_GUN;
+    if (mobile && !game_state.god_mode && thrower && (in_doorway || d < THROWER_DISTANCE + 150 * (int)(bot.variant % 3))) {
+        /* Back, out of reach and out of any doorway, where missiles cannot
+         * be side-stepped. */
         cmd.command |= CMD_BACKWARD | CMD_RUN;
+    } else if (mobile && !game_state.god_mode && is_boss(enemy) && bullets && d > BOSS_CLOSE_IN) {
+        /* Bullets are too few to spend on a boss from afar: close in. */
+        cmd.command |= CMD_FORWARD;
     }
     const int tolerance = d < 512 ? 8 : d < 1024 ? 4 : 2;
     if (game_state.weapon == WEAPON_KNIFE && d > 300) {
@@ -270,8 +274,9 @@ static void fight(BotCommand &cmd, int index, bool mobile)
      * last frame showed it, and so wastes no bullets on the walls. */
     /* Without god mode a single-shot weapon waits until the enemy is near
      * enough for a full hit. */
-    const bool patient = !game_state.god_mode && !automatic_weapon() && d >= PATIENT_RANGE &&
-                         bot.pass - bot.fight_since < PATIENT_PASSES;
+    const bool patient = !game_state.god_mode && d >= PATIENT_RANGE && bot.variant % 5 != 4 &&
+                         ((!automatic_weapon() && bot.pass - bot.fight_since < PATIENT_PASSES) ||
+                          (bullets && is_boss(enemy) && !thrower));
     int under_distance = 0;
     if (absolute(turn) <= tolerance && !patient && find_target(under_distance)) {
         press_attack(cmd);
@@ -692,6 +697,19 @@ static bool flee_goal(Goal &goal)
     return found;
 }
 
+static bool thrower_alive()
+{
+    for (int i = 1; i < world.actor_count; i++) {
+        const Actor &actor = world.actors[i];
+        if (is_enemy(actor) && (actor.kind == KIND_SORCERER || actor.kind == 9)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+/* A chain gun, flamethrower or rocket launcher it lacks, anywhere it can
+ * reach; before a missile thrower, its ammunition too. */
 static bool weapon_goal(Goal &goal)
 {
     int best = 1 << 30;
@@ -699,8 +717,12 @@ static bool weapon_goal(Goal &goal)
     for (int i = 0; i < world.static_count; i++) {
         const StaticObject &item = world.statics[i];
         const GameState &g = game_state;
+        /* Against a missile thrower every bullet and flame counts. */
+        const bool stock = thrower_alive() &&
+                           (((item.type == 154 || item.type == 157 || item.type == 153) && g.ammo < THROWER_AMMO) ||
+                            (item.type == 168 && g.has_flamethrower && g.fuel < 99));
         const bool better = (item.type == 159 && !g.has_chain_gun) || (item.type == 167 && !g.has_flamethrower) ||
-                            (item.type == 169 && !g.has_rocket_launcher);
+                            (item.type == 169 && !g.has_rocket_launcher) || stock;
         const int c = item.x >> 8, r = item.y >> 8;
         if (better && nearer(bot.search.distance[r & 63][c & 63], best)) {
             goal = {c, r, -1};

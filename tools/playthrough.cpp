@@ -53,6 +53,10 @@ constexpr const char *DEMO_SIGNATURE = "stahlport demo 1";
  * how often a death goes back to the last one and to the level's start. */
 constexpr long CHECKPOINT_PASSES = 600;
 constexpr uint16_t CHECKPOINT_HEALTH = 60;
+constexpr uint16_t CHECKPOINT_AMMO = 20;
+/* Retries of one level in all, so that a level the bot cannot finish
+ * ends in a report. */
+constexpr int RETRIES_PER_LEVEL = 200;
 constexpr int RETRIES_PER_POINT = 5;
 constexpr int RETRIES_AT_LEVEL_START = 20;
 
@@ -468,7 +472,7 @@ static void report_level(long passes, const char *outcome)
  * enemy has the player in sight. */
 static bool calm_moment()
 {
-    if (game_state.health < CHECKPOINT_HEALTH) {
+    if (game_state.health < CHECKPOINT_HEALTH || (game_state.ammo < CHECKPOINT_AMMO && game_state.fuel == 0)) {
         return false;
     }
     for (int i = 1; i < world.actor_count; i++) {
@@ -513,7 +517,9 @@ static int play_game(Run &run)
                 /* Like a player with saved games: back to the last saved
                  * point, or to the level's start when that keeps failing. */
                 Checkpoint *back = nullptr;
-                if (latest_point.valid && latest_point.retries < RETRIES_PER_POINT) {
+                if (rollbacks >= RETRIES_PER_LEVEL) {
+                    /* Played out: the death stands. */
+                } else if (latest_point.valid && latest_point.retries < RETRIES_PER_POINT) {
                     back = &latest_point;
                 } else if (level_start_point.retries < RETRIES_AT_LEVEL_START) {
                     back = &level_start_point;

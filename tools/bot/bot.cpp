@@ -50,6 +50,7 @@ constexpr int THROWER_DISTANCE = 1400;
 constexpr int CLOSE_RANGE = 768;
 /* Hazards hurt by touch within 350 units. */
 constexpr int HAZARD_DISTANCE = 512;
+constexpr int BURN_RANGE = 1280;
 
 static const int STEP_X[4] = {0, 1, 0, -1}, STEP_Y[4] = {-1, 0, 1, 0};
 /* Heading of each step direction: north, east, south, west. */
@@ -649,6 +650,30 @@ static bool hazard_near()
     return false;
 }
 
+/* The nearest active hazard in sight within reach of a flame, when there
+ * are flames or rockets to burn it with. */
+static int hazard_to_burn()
+{
+    if (game_state.god_mode ||
+        !(weapon_available(WEAPON_FLAMETHROWER) || weapon_available(WEAPON_ROCKET_LAUNCHER))) {
+        return -1;
+    }
+    int best = -1, best_d = BURN_RANGE + 1;
+    for (int i = 1; i < world.actor_count; i++) {
+        const Actor &hazard = world.actors[i];
+        const bool active = (hazard.flags & ACTOR_AWAKE) || area_is_awake(hazard.area);
+        if (!is_hazard(hazard) || !active || (hazard.flags & ACTOR_DEAD)) {
+            continue;
+        }
+        const int d = distance_to_player(hazard);
+        if (d < best_d && can_see_player(hazard)) {
+            best = i;
+            best_d = d;
+        }
+    }
+    return best;
+}
+
 /* The nearest tile at least four tiles from every hazard that can be
  * reached without waiting at a door. The search it made becomes the one
  * the step is taken from. */
@@ -842,7 +867,23 @@ BotCommand bot_think()
     /* Missiles are dodged in the open, not in a doorway. */
     const bool thrower = enemy >= 0 && (world.actors[enemy].kind == KIND_SORCERER || world.actors[enemy].kind == 9);
     const bool holding = bot.pass < bot.hold_until && !thrower;
-    if (!game_state.god_mode && hazard_near() && flee_goal(goal)) {
+    uint32_t weapon = weapon_for(enemy);
+    /* Some retries burn the hazards, some keep the flames for the bosses. */
+    const int hazard = bot.variant % 2 == 0 ? hazard_to_burn() : -1;
+    if (hazard >= 0) {
+        /* Flames and rockets are what hurts a hazard. */
+        bot.activity = "burning a hazard";
+        const Actor &target = world.actors[hazard];
+        const int turn = turn_towards(heading_to(target.x, target.y));
+        cmd.turn = clamp_turn(turn);
+        weapon = weapon_available(WEAPON_FLAMETHROWER) ? WEAPON_FLAMETHROWER : WEAPON_ROCKET_LAUNCHER;
+        if (absolute(turn) <= 3 && game_state.weapon == weapon) {
+            cmd.command |= CMD_ATTACK;
+        }
+        if (distance_to_player(target) < ACTOR_CLOSE_RANGE) {
+            cmd.command |= CMD_BACKWARD | CMD_RUN;
+        }
+    } else if (!game_state.god_mode && hazard_near() && flee_goal(goal)) {
         bot.activity = "fleeing a hazard";
         go_to(cmd, goal);
         int under_distance = 0;
@@ -898,7 +939,7 @@ BotCommand bot_think()
     }
     /* The right loaded weapon in hand: the next-weapon control walks the
      * choice round to it. */
-    if (game_state.pending_weapon != weapon_for(enemy) && !bot.switched_last_pass) {
+    if (game_state.pending_weapon != weapon && !bot.switched_last_pass) {
         cmd.command |= CMD_NEXT_WEAPON;
     }
     bot.switched_last_pass = (cmd.command & CMD_NEXT_WEAPON) != 0;

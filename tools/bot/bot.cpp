@@ -674,20 +674,19 @@ static int hazard_to_burn()
     return best;
 }
 
-/* The nearest tile at least four tiles from every hazard that can be
- * reached without waiting at a door. The search it made becomes the one
- * the step is taken from. */
-static bool flee_goal(Goal &goal)
+/* The nearest tile at least four tiles from every hazard, never past
+ * one: first among those reached without waiting at a door, else through
+ * doors too. The search it made becomes the one the step is taken from. */
+static bool flee_search(Goal &goal, bool through_doors)
 {
     mark_avoided(false);
     for (int r = 0; r < BOT_MAP_SIZE; r++) {
         for (int c = 0; c < BOT_MAP_SIZE; c++) {
-            if ((tile_at(c, r) & (TILE_DOOR | TILE_SOLID)) == (TILE_DOOR | TILE_SOLID)) {
+            if (!through_doors && (tile_at(c, r) & (TILE_DOOR | TILE_SOLID)) == (TILE_DOOR | TILE_SOLID)) {
                 bot.avoid[r][c] = 1;
             }
         }
     }
-    /* Never past a hazard: not through the tiles it stands on or enters. */
     for (int i = 1; i < world.actor_count; i++) {
         const Actor &hazard = world.actors[i];
         if (is_hazard(hazard)) {
@@ -716,10 +715,16 @@ static bool flee_goal(Goal &goal)
             }
         }
     }
-    if (!found) {
-        search_from_player();
-    }
     return found;
+}
+
+static bool flee_goal(Goal &goal)
+{
+    if (flee_search(goal, false) || flee_search(goal, true)) {
+        return true;
+    }
+    search_from_player();
+    return false;
 }
 
 static bool thrower_alive()

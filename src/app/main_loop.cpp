@@ -45,6 +45,12 @@ static int32_t wait_for_title_press()
     }
 }
 
+/* The first song of the scenario's list, or 0 (no music). */
+static uint16_t title_song()
+{
+    return game_tables.song_count ? game_tables.song_list[0] : 0;
+}
+
 static int32_t title_screen()
 {
     game_state.outcome = OUTCOME_NONE;
@@ -56,13 +62,14 @@ static int32_t title_screen()
         raw_picture_blit(picture, 0, 0);
         present_frame();
     }
-    /* The title song is requested here once music exists. */
+    music_request(title_song());
     fade_to_palette(TITLE_PALETTE);
 
     /* Escape, the right mouse button and the guide and misc pads open the
      * in-game menu once it exists; every other press starts a new game. */
     wait_for_title_press();
     SDL_free(picture);
+    music_request(title_song());
     clear_frame();
     present_frame();
     set_palette(GAME_PALETTE);

@@ -1,6 +1,6 @@
 #include "world/world.h"
 
-#include <SDL3/SDL.h>
+#include <cstring>
 
 /* Depth first, as the order in which areas wake is observable. Each call
  * wakes one more area before it recurses, so the depth is at most
@@ -27,7 +27,7 @@ static void flood_area(uint8_t area, int pair_count)
 
 void mark_awake_areas()
 {
-    SDL_zeroa(world.area_awake);
+    std::memset(world.area_awake, 0, sizeof world.area_awake);
     const int pair_count = world.connection_count < MAX_CONNECTIONS ? world.connection_count : MAX_CONNECTIONS;
     flood_area(area_number(world.actors[0].area), pair_count);
 }

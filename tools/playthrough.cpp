@@ -497,6 +497,11 @@ static int play_game(Run &run)
         if (run.options.retry) {
             checkpoint_save(level_start_point, run.demo.passes.size(), run.total_passes, passes);
             latest_point.valid = false;
+            /* A level begun badly hurt is better lost: the next life
+             * starts it whole. */
+            if (!calm_moment()) {
+                level_start_point.retries = RETRIES_AT_LEVEL_START;
+            }
         }
         while (g.outcome == OUTCOME_PLAYING) {
             if (passes >= run.options.max_passes) {

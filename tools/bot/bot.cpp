@@ -50,6 +50,8 @@ constexpr int THROWER_DISTANCE = 1400;
 constexpr int CLOSE_RANGE = 768;
 /* Hazards hurt by touch within 350 units. */
 constexpr int HAZARD_DISTANCE = 512;
+constexpr int HAZARD_ESCAPED = 1024;
+constexpr uint32_t FLEE_PASSES = 40;
 constexpr int BURN_RANGE = 1280;
 
 static const int STEP_X[4] = {0, 1, 0, -1}, STEP_Y[4] = {-1, 0, 1, 0};
@@ -79,6 +81,7 @@ struct BotMemory {
     uint32_t strafe_since;
     bool moved;  /* since the last pass */
     uint32_t hold_until;
+    uint32_t flee_until;
     uint16_t enemy_x, enemy_y;  /* where it last fought one */
     const char *activity;
 };
@@ -637,13 +640,13 @@ static void dodge_missiles(BotCommand &cmd)
 }
 
 /* A wandering hazard within touching distance, or nearly. */
-static bool hazard_near()
+static bool hazard_near(int distance)
 {
     for (int i = 1; i < world.actor_count; i++) {
         const Actor &hazard = world.actors[i];
         /* One in a sleeping area stands frozen and touches nobody. */
         const bool active = (hazard.flags & ACTOR_AWAKE) || area_is_awake(hazard.area);
-        if (is_hazard(hazard) && active && distance_to_player(hazard) <= HAZARD_DISTANCE) {
+        if (is_hazard(hazard) && active && distance_to_player(hazard) <= distance) {
             return true;
         }
     }
@@ -873,8 +876,8 @@ BotCommand bot_think()
     const bool thrower = enemy >= 0 && (world.actors[enemy].kind == KIND_SORCERER || world.actors[enemy].kind == 9);
     const bool holding = bot.pass < bot.hold_until && !thrower;
     uint32_t weapon = weapon_for(enemy);
-    /* Some retries burn the hazards, some keep the flames for the bosses. */
-    const int hazard = bot.variant % 2 == 0 ? hazard_to_burn() : -1;
+    /* Most retries burn the hazards, some keep the flames for the bosses. */
+    const int hazard = bot.variant % 3 != 2 ? hazard_to_burn() : -1;
     if (hazard >= 0) {
         /* Flames and rockets are what hurts a hazard. */
         bot.activity = "burning a hazard";
@@ -888,7 +891,12 @@ BotCommand bot_think()
         if (distance_to_player(target) < ACTOR_CLOSE_RANGE) {
             cmd.command |= CMD_BACKWARD | CMD_RUN;
         }
-    } else if (!game_state.god_mode && hazard_near() && flee_goal(goal)) {
+    } else if (!game_state.god_mode && hazard_near(bot.pass < bot.flee_until ? HAZARD_ESCAPED : HAZARD_DISTANCE) &&
+               flee_goal(goal)) {
+        /* Once running it runs on a while, rather than turn at the edge. */
+        if (bot.pass >= bot.flee_until) {
+            bot.flee_until = bot.pass + FLEE_PASSES;
+        }
         bot.activity = "fleeing a hazard";
         go_to(cmd, goal);
         int under_distance = 0;

@@ -21,8 +21,6 @@ static const uint16_t DROPS[ACTOR_KIND_COUNT] = {
     DROP_NONE,     DROP_NONE,     DROP_NONE,        DROP_NONE,       DROP_NONE,
 };
 constexpr uint16_t FACE_SHOWN_TICKS = 120;
-constexpr uint16_t HURT_HEALTH = 25;
-constexpr uint16_t HURT_FACES = 5;
 constexpr int FACE_TURN = 8192;
 
 static uint16_t tile_centre(int tile)
@@ -137,8 +135,8 @@ void damage_player(uint16_t amount, uint16_t source_x, uint16_t source_y)
     } else {
         face = d < -FACE_TURN ? 2 : 0;
     }
-    if (game_state.health <= HURT_HEALTH) {
-        face += HURT_FACES;
+    if (game_state.health < HURT_FACE_HEALTH) {
+        face += HURT_FACE_BASE;
     }
     play.face_frame = face;
     status_draw_face();

@@ -51,12 +51,12 @@
 constexpr const char *DEMO_SIGNATURE = "stahlport demo 1";
 /* With --retry: passes between saved points, the health one needs, and
  * how often a death goes back to the last one and to the level's start. */
-constexpr long CHECKPOINT_PASSES = 600;
+constexpr long CHECKPOINT_PASSES = 300;
 constexpr uint16_t CHECKPOINT_HEALTH = 60;
 constexpr uint16_t CHECKPOINT_AMMO = 20;
 /* Retries of one level in all, so that a level the bot cannot finish
  * ends in a report. */
-constexpr int RETRIES_PER_LEVEL = 200;
+constexpr int RETRIES_PER_LEVEL = 400;
 constexpr int RETRIES_PER_POINT = 5;
 constexpr int RETRIES_AT_LEVEL_START = 20;
 

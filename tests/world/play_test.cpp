@@ -1,6 +1,7 @@
 /* A new game's values, points and extra lives, the pass's controls from
  * the command word, and the status-bar face's blinking. */
 #include "assets/game_tables.h"
+#include "world/doors.h"
 #include "world/random.h"
 #include "world_fixture.h"
 
@@ -219,6 +220,30 @@ TEST_F(LevelOrder, FinishedLevelsAddUpToTheGame)
     EXPECT_EQ(game_state.game_kills_total, 5);
     EXPECT_EQ(game_state.game_secrets_found, 1);
     EXPECT_EQ(game_state.game_treasures_total, 7);
+}
+
+}  // namespace
+
+namespace {
+
+using PassOrder = OpenFloor;
+
+TEST_F(PassOrder, DoorsOpenBeforeThePlayerMoves)
+{
+    /* The last tick of opening and the step into the doorway come in the
+     * same pass. */
+    Door &door = place_door(11, 10);
+    door.state = DOOR_OPENING;
+    door.position = 252;
+    place_player(10, 10, 0);
+    player().x = (uint16_t)(centre(10) + 40);
+    play.tics = 1;
+    play.noise = 1;
+    controls_from_command(CMD_FORWARD);
+    world_pass();
+    EXPECT_EQ(door.state, DOOR_OPEN);
+    EXPECT_EQ(player().x, centre(10) + 40 + 24);
+    EXPECT_EQ(play.noise, 0) << "cleared at the start of every pass";
 }
 
 }  // namespace

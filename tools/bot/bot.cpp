@@ -51,6 +51,7 @@ constexpr int CLOSE_RANGE = 768;
 /* Hazards hurt by touch within 350 units. */
 constexpr int HAZARD_DISTANCE = 512;
 constexpr int HAZARD_ESCAPED = 1024;
+constexpr int HAZARD_ABOUT = 1536;
 constexpr uint32_t FLEE_PASSES = 40;
 constexpr int BURN_RANGE = 1280;
 
@@ -874,7 +875,8 @@ BotCommand bot_think()
     }
     /* Missiles are dodged in the open, not in a doorway. */
     const bool thrower = enemy >= 0 && (world.actors[enemy].kind == KIND_SORCERER || world.actors[enemy].kind == 9);
-    const bool holding = bot.pass < bot.hold_until && !thrower;
+    /* Holding a corner with a hazard about is being cornered. */
+    const bool holding = bot.pass < bot.hold_until && !thrower && !hazard_near(HAZARD_ABOUT);
     uint32_t weapon = weapon_for(enemy);
     /* Most retries burn the hazards, some keep the flames for the bosses. */
     const int hazard = bot.variant % 3 != 2 ? hazard_to_burn() : -1;

@@ -83,6 +83,25 @@ TEST_F(ActorDamage, PainOnlyForKindsThatShowIt)
     EXPECT_EQ(guard.tics_left, 2) << "already in pain: the state is not entered again";
 }
 
+TEST_F(ActorDamage, PainSoundsAtMostEvery30Ticks)
+{
+    /* The clock the rule reads is the play loop's 16-bit tick count, so
+     * it holds across its wrap. */
+    Actor &trooper = place_actor(2, 5, 5);
+    trooper.flags |= ACTOR_AWAKE;
+    trooper.hit_points = 200;
+    const struct {
+        uint16_t clock;
+        uint16_t heard_at;  /* clock of the last pain sound started */
+    } hits[] = {{65530, 65530}, {65535, 65530}, {23, 65530}, {24, 24}, {40, 24}, {54, 54}};
+    for (const auto &hit : hits) {
+        play.play_clock = hit.clock;
+        damage_actor(1, trooper);
+        EXPECT_TRUE(actors_state.pain_sound_played);
+        EXPECT_EQ(actors_state.pain_sound_clock, hit.heard_at) << hit.clock;
+    }
+}
+
 TEST_F(ActorDamage, KillsDropByKind)
 {
     const uint16_t drops[ACTOR_KIND_COUNT] = {157, 157, 158, 0, 157, 151, 151, 151, 151, 152, 0, 0, 0, 0, 0, 0, 0};

@@ -51,7 +51,7 @@ constexpr int CLOSE_RANGE = 768;
 /* Hazards hurt by touch within 350 units. */
 constexpr int HAZARD_DISTANCE = 512;
 constexpr int HAZARD_ESCAPED = 1024;
-constexpr int HAZARD_ABOUT = 1536;
+constexpr int HAZARD_ABOUT = 1024;
 constexpr uint32_t FLEE_PASSES = 40;
 constexpr int BURN_RANGE = 1280;
 

@@ -4,9 +4,8 @@
  * No window, so no loading bar is drawn. */
 #include "assets/game_tables.h"
 #include "assets/level_map.h"
-#include "renderer/level_view.h"
 #include "resources/game_data.h"
-#include "resources/scenario.h"
+#include "state/level_view.h"
 
 #include <benchmark/benchmark.h>
 #include <filesystem>
@@ -30,7 +29,7 @@ static LargestLevel find_largest_level()
 {
     LargestLevel largest;
     for (const auto &entry : fs::directory_iterator(dataset_folder() / "Levels")) {
-        scenario_open(entry.path().string().c_str());
+        game_tables_change_scenario(entry.path().string().c_str());
         load_game_tables();
         for (uint16_t n = 0; game_tables.level_table && n < game_tables.level_table->level_count; n++) {
             const ResourceEntry *map = game_data_find((uint16_t)(game_tables.level_table->first_map_id + n));
@@ -50,7 +49,7 @@ static void BM_LoadLevelMap(benchmark::State &state)
         return;
     }
     const LargestLevel largest = find_largest_level();
-    scenario_open(largest.scenario.c_str());
+    game_tables_change_scenario(largest.scenario.c_str());
     load_game_tables();
     for (auto _ : state) {
         if (!load_level_map(largest.level)) {

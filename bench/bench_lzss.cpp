@@ -1,6 +1,6 @@
 /* Unpacking a wall texture, the decoder's hot path at every level start,
  * next to a plain copy of the same 16 KiB as the ceiling. */
-#include "assets/lzss.h"
+#include "resources/lzss.h"
 #include "writer/encoders.h"
 #include "writer/sample_texture.h"
 

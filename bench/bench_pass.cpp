@@ -11,13 +11,12 @@
 #include "renderer/render.h"
 #include "renderer/view.h"
 #include "resources/game_data.h"
-#include "resources/scenario.h"
 #include "world/actors.h"
-#include "world/game_state.h"
+#include "state/game_state.h"
 #include "world/play.h"
-#include "world/play_state.h"
+#include "state/play_state.h"
 #include "world/weapons.h"
-#include "world/world.h"
+#include "state/world.h"
 
 #include <benchmark/benchmark.h>
 
@@ -44,9 +43,10 @@ static int busiest_level()
     if (!resources.main_file) {
         resources.main_file = resource_file_open((folder + "StahlKeep.bin").c_str(), nullptr);
     }
-    if (!resources.main_file || !scenario_open((folder + PASS_SCENARIO).c_str())) {
+    if (!resources.main_file) {
         return busiest;
     }
+    game_tables_change_scenario((folder + PASS_SCENARIO).c_str());
     load_game_tables();
     int most = 0;
     for (uint16_t level = 0; game_tables.level_table && level < game_tables.level_table->level_count; level++) {
@@ -66,13 +66,8 @@ static void start_busy_level(int mode, uint16_t level)
 {
     const ScreenMode &m = SCREEN_MODES[mode];
     pass_pixels.assign((size_t)m.width * FRAME_MAX_HEIGHT, 0);
-    frame_buffer_use_memory(pass_pixels.data(), m.width, m.width, m.height, m.view_height, (uint16_t)mode);
-    if (!view_tables.scale_table) {
-        view_tables_alloc();
-    }
-    view_tables.built_mode = view_tables.built_mode == VIEW_NOTHING_BUILT ? VIEW_NOTHING_BUILT : VIEW_MUST_REBUILD;
+    render_to_memory(pass_pixels.data(), m.width, m.width, m.height, m.view_height, (uint16_t)mode);
     load_level_map(level);
-    view_setup((int16_t)mode);
     game_state.difficulty = 3;
     new_game_defaults();
     game_state.god_mode = 1;
@@ -111,7 +106,7 @@ static void BM_PlayPass(benchmark::State &state)
         play.tics = 1;
         input.player_command = PASS_COMMAND;
         controls_from_command(input.player_command);
-        weapons.aim_column = (uint16_t)(video.frame.view_width / 2);
+        weapons.aim_column = (uint16_t)(frame_buffer.view_width / 2);
         world_pass();
         game_state.outcome = OUTCOME_PLAYING;
         const auto between = Clock::now();

@@ -9,8 +9,7 @@
 #include "renderer/render.h"
 #include "renderer/view.h"
 #include "resources/game_data.h"
-#include "resources/scenario.h"
-#include "world/world.h"
+#include "state/world.h"
 
 #include <benchmark/benchmark.h>
 
@@ -34,8 +33,9 @@ static bool load_busy_level()
     const char *base = SDL_GetBasePath();
     const std::string folder = std::string(base ? base : "./") + "../";
     resources.main_file = resource_file_open((folder + "StahlKeep.bin").c_str(), nullptr);
-    loaded = resources.main_file && scenario_open((folder + SCENARIO).c_str());
+    loaded = resources.main_file != nullptr;
     if (loaded) {
+        game_tables_change_scenario((folder + SCENARIO).c_str());
         load_game_tables();
         loaded = game_tables.level_table && load_level_map(BUSY_LEVEL);
     }
@@ -48,12 +48,7 @@ static void use_mode(int mode)
 {
     const ScreenMode &m = SCREEN_MODES[mode];
     frame_pixels.assign((size_t)m.width * FRAME_MAX_HEIGHT, 0);
-    frame_buffer_use_memory(frame_pixels.data(), m.width, m.width, m.height, m.view_height, (uint16_t)mode);
-    if (!view_tables.scale_table) {
-        view_tables_alloc();
-    }
-    view_tables.built_mode = view_tables.built_mode == VIEW_NOTHING_BUILT ? VIEW_NOTHING_BUILT : VIEW_MUST_REBUILD;
-    view_setup((int16_t)mode);
+    render_to_memory(frame_pixels.data(), m.width, m.width, m.height, m.view_height, (uint16_t)mode);
 }
 
 static double median(std::vector<double> &values)
@@ -85,7 +80,7 @@ static void BM_RenderView(benchmark::State &state)
     }
     state.counters["sprites"] = sprites.count;
 
-    const size_t area = (size_t)video.frame.view_width * video.frame.view_height;
+    const size_t area = (size_t)frame_buffer.view_width * frame_buffer.view_height;
     std::vector<double> fills;
     for (size_t i = 0; i < frames.size(); i++) {
         auto start = Clock::now();

@@ -1,6 +1,6 @@
 /* Opening a resource file the size of the application's fork, and looking
  * resources up in it. */
-#include "resources/byte_order.h"
+#include "base/byte_order.h"
 #include "resources/resource_file.h"
 #include "writer/fork_writer.h"
 

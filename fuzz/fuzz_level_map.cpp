@@ -6,12 +6,12 @@
 #include "fuzz_scenario.h"
 
 #include "assets/level_map.h"
+#include "base/byte_order.h"
 #include "platform/video.h"
 #include "renderer/render.h"
 #include "renderer/view.h"
-#include "resources/byte_order.h"
 #include "resources/game_data.h"
-#include "world/world.h"
+#include "state/world.h"
 
 #include <SDL3/SDL.h>
 #include <cstdio>
@@ -21,12 +21,10 @@
 static void prepare_view()
 {
     static uint8_t pixels[640 * FRAME_MAX_HEIGHT];
-    if (video.frame.pixels) {
+    if (frame_buffer.pixels) {
         return;
     }
-    frame_buffer_use_memory(pixels, 640, 640, 400, 320, 2);
-    view_tables_alloc();
-    view_setup(2);
+    render_to_memory(pixels, 640, 640, 400, 320, 2);
 }
 
 /* Frames from the start, from every actor's and door's tile and from a few

@@ -1,9 +1,9 @@
 /* The back-reference decoder and its four framings on arbitrary bytes. The
  * first byte picks the framing (or the raw decoder, checked against a
  * byte-at-a-time decoder); the rest is the resource. */
-#include "assets/lzss.h"
-#include "assets/packed.h"
-#include "resources/byte_order.h"
+#include "base/byte_order.h"
+#include "resources/lzss.h"
+#include "resources/packed.h"
 
 #include <SDL3/SDL.h>
 #include <cstdlib>

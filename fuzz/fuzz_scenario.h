@@ -9,7 +9,7 @@
 #pragma once
 
 #include "assets/game_tables.h"
-#include "resources/byte_order.h"
+#include "base/byte_order.h"
 #include "resources/game_data.h"
 
 #include <SDL3/SDL.h>

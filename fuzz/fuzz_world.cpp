@@ -15,13 +15,13 @@
 #include "world/actors.h"
 #include "world/automap.h"
 #include "world/cheats.h"
-#include "world/game_state.h"
+#include "state/game_state.h"
 #include "world/play.h"
-#include "world/play_state.h"
-#include "world/random.h"
+#include "state/play_state.h"
+#include "state/random.h"
 #include "world/screens_seam.h"
 #include "world/weapons.h"
-#include "world/world.h"
+#include "state/world.h"
 
 constexpr int PASSES = 400;
 constexpr int BYTES_PER_PASS = 4;
@@ -30,7 +30,7 @@ constexpr int RENDER_EVERY = 4;
 static void prepare_view()
 {
     static uint8_t pixels[320 * FRAME_MAX_HEIGHT];
-    if (video.frame.pixels) {
+    if (frame_buffer.pixels) {
         return;
     }
     frame_buffer_use_memory(pixels, 320, 320, 200, 160, 0);
@@ -62,7 +62,7 @@ static void pass(const uint8_t *bytes)
     }
     input.player_command = command;
     controls_from_command(command);
-    weapons.aim_column = video.frame.view_width / 2;
+    weapons.aim_column = frame_buffer.view_width / 2;
     world_pass();
     /* Deaths and exits end nothing here: play on the same level. */
     if (game_state.outcome == OUTCOME_DIED) {

@@ -7,6 +7,7 @@
 #include "dataset/art/status.h"
 #include "dataset/art/walls.h"
 #include "dataset/media.h"
+#include "state/level_view.h"
 #include "writer/png_writer.h"
 
 #include <cstdio>
@@ -151,7 +152,7 @@ int main(int argc, char **argv)
     save("palette", swatches);
 
     std::vector<Canvas> walls;
-    for (int pair = 0; pair < MEDIA_WALL_PAIR_COUNT; pair++) {
+    for (int pair = 0; pair < WALL_PAIR_COUNT; pair++) {
         Canvas light = wall_pair_face(pair);
         if (pair >= WALL_BLUE_STONE) {
             const Bytes remap = wall_remap_table();

@@ -22,6 +22,7 @@
  * allowed, 2 for a usage error. */
 #include "assets/game_tables.h"
 #include "assets/level_map.h"
+#include "assets/status_pictures.h"
 #include "bot/bot.h"
 #include "platform/input.h"
 #include "platform/video.h"
@@ -31,14 +32,14 @@
 #include "resources/game_data.h"
 #include "resources/resource_file.h"
 #include "resources/scenario.h"
-#include "world/game_state.h"
+#include "state/game_state.h"
 #include "world/play.h"
 #include "world/actors.h"
-#include "world/play_state.h"
-#include "world/random.h"
+#include "state/play_state.h"
+#include "state/random.h"
 #include "world/screens_seam.h"
 #include "world/weapons.h"
-#include "world/world.h"
+#include "state/world.h"
 #include "writer/png_writer.h"
 
 #include <cinttypes>
@@ -237,14 +238,8 @@ static void configure_frame(int mode)
 {
     const ScreenMode &m = SCREEN_MODES[mode];
     frame_pixels.assign((size_t)m.width * FRAME_MAX_HEIGHT, 0);
-    frame_buffer_use_memory(frame_pixels.data(), m.width, m.width, m.height, m.view_height, (uint16_t)mode);
-    uint32_t length = 0;
-    video.picture_set_block = game_data_load_unpacked(m.picture_set_id, &length);
-    if (!status_pictures_index(video.picture_set_block, length, m.picture_count, video.screen_pictures)) {
-        std::memset(video.screen_pictures, 0, sizeof video.screen_pictures);
-    }
-    view_tables_alloc();
-    view_setup((int16_t)mode);
+    render_to_memory(frame_pixels.data(), m.width, m.width, m.height, m.view_height, (uint16_t)mode);
+    status_pictures_load(m);
 }
 
 /* The play palette as the game applies it: entry 0 white. */
@@ -265,7 +260,7 @@ static void save_frame(const std::string &folder, long pass, const std::vector<u
 {
     char name[32];
     std::snprintf(name, sizeof name, "/pass%07ld.png", pass);
-    const FrameBuffer &frame = video.frame;
+    const FrameBuffer &frame = frame_buffer;
     if (!write_file(folder + name, png_encode_indexed(frame.pixels, frame.view_width, frame.frame_height,
                                                         frame.pitch, palette.data()))) {
         std::fprintf(stderr, "playthrough: cannot write %s%s\n", folder.c_str(), name);
@@ -406,7 +401,7 @@ static void start_level()
         std::fprintf(stderr, "playthrough: level %u does not load\n", game_state.level);
         std::exit(1);
     }
-    view_setup((int16_t)video.frame.screen_mode);
+    view_setup((int16_t)frame_buffer.screen_mode);
     level_enter();
     view.view_x = world.actors[0].x;
     view.view_y = world.actors[0].y;
@@ -440,7 +435,7 @@ static bool play_one_pass(Run &run)
     input.strafe_accum = pass.strafe;
     input.forward_accum = pass.forward;
     controls_from_command(pass.command);
-    weapons.aim_column = (uint16_t)(video.frame.view_width / 2);
+    weapons.aim_column = (uint16_t)(frame_buffer.view_width / 2);
     world_pass();
     view.view_x = world.actors[0].x;
     view.view_y = world.actors[0].y;

@@ -19,16 +19,16 @@
  * FILE_level00.png and so on. */
 #include "assets/game_tables.h"
 #include "assets/level_map.h"
+#include "assets/status_pictures.h"
 #include "hud/status_bar.h"
-#include "platform/video.h"
-#include "renderer/level_view.h"
+#include "renderer/frame.h"
 #include "renderer/render.h"
 #include "renderer/view.h"
 #include "resources/game_data.h"
-#include "resources/scenario.h"
-#include "world/game_state.h"
-#include "world/play_state.h"
-#include "world/world.h"
+#include "state/game_state.h"
+#include "state/level_view.h"
+#include "state/play_state.h"
+#include "state/world.h"
 #include "writer/png_writer.h"
 
 #include <cmath>
@@ -163,15 +163,10 @@ static void configure_frame(int mode)
 {
     const ScreenMode &m = SCREEN_MODES[mode];
     frame_pixels.assign((size_t)m.width * FRAME_MAX_HEIGHT, 0);
-    frame_buffer_use_memory(frame_pixels.data(), m.width, m.width, m.height, m.view_height, (uint16_t)mode);
-    uint32_t length = 0;
-    video.picture_set_block = game_data_load_unpacked(m.picture_set_id, &length);
-    if (!status_pictures_index(video.picture_set_block, length, m.picture_count, video.screen_pictures)) {
+    render_to_memory(frame_pixels.data(), m.width, m.width, m.height, m.view_height, (uint16_t)mode);
+    if (!status_pictures_load(m)) {
         std::fprintf(stderr, "render_view: no usable status pictures for mode %d; drawing no weapon\n", mode);
-        SDL_zeroa(video.screen_pictures);
     }
-    view_tables_alloc();
-    view_setup((int16_t)mode);
 }
 
 static void set_scene(const Options &o, int level)
@@ -207,7 +202,7 @@ static void set_scene(const Options &o, int level)
 
 static bool save_frame(const std::string &path, const std::vector<uint8_t> &palette)
 {
-    const FrameBuffer &frame = video.frame;
+    const FrameBuffer &frame = frame_buffer;
     if (!write_file(path, png_encode_indexed(frame.pixels, frame.view_width, frame.frame_height, frame.pitch,
                                              palette.data()))) {
         std::fprintf(stderr, "render_view: cannot write %s\n", path.c_str());
@@ -273,9 +268,9 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "render_view: cannot open %s\n", o.rsrc.c_str());
         return 1;
     }
-    if (!o.scenario.empty() && !scenario_open(o.scenario.c_str())) {
-        std::fprintf(stderr, "render_view: cannot open scenario %s\n", o.scenario.c_str());
-        return 1;
+    if (!o.scenario.empty()) {
+        /* A file that does not open stops the tool with its message. */
+        game_tables_change_scenario(o.scenario.c_str());
     }
     load_game_tables();
     if (!game_tables.level_table) {

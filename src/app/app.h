@@ -1,52 +1,13 @@
-/* Application shell: entry, start-up, the tick clock, the system-event
- * filter, fatal errors and shutdown. Everything here runs on the main
- * thread. */
+/* Application shell: start-up, the main loop between title, menus and
+ * game, and the orderly shutdown that fatal errors and quit requests end
+ * in. Everything here runs on the main thread. */
 #pragma once
 
-#include <SDL3/SDL.h>
-#include <cstdint>
-
-/* One tick of the game clock. Tick n begins at n * TICK_NS of SDL's
- * monotonic clock; 16666666, not 16666667, so that tick numbers match. */
-constexpr uint64_t TICK_NS = 16666666;
-
 struct AppState {
-    uint32_t last_tick;     /* number of the last tick that has begun */
     bool skip_title;        /* go straight to the new-game flow once */
-    int32_t gamepad_count;  /* next player index to hand out */
 };
 extern AppState app;
-
-/* Blocks until the next tick boundary. A caller that fell behind does not
- * sleep and does not get a burst of catch-up ticks. */
-void wait_next_tick();
-
-/* Handles quit, resize and gamepad events. True means the event was
- * consumed and the caller must ignore it. Does not return on a quit. */
-bool filter_system_event(const SDL_Event *event);
-
-/* Blocks, pumping events and ticking, until a key, mouse button or gamepad
- * button is pressed. */
-void wait_for_any_press();
-
-/* Gamepads: all opened at start-up and closed at shutdown; the event
- * filter opens pads plugged in later and renumbers after an unplug. */
-void gamepads_open_all();
-void gamepads_close_all();
-void gamepad_added(SDL_JoystickID id);
-void gamepad_removed(SDL_JoystickID id);
 
 void app_startup();
 [[noreturn]] void app_quit();
 [[noreturn]] void app_shutdown(int status);
-
-/* Writes the message to standard error, shows the "Fatal Error" box, shuts
- * down in order and exits with status 1. */
-[[noreturn]] void fatal_error(SDL_PRINTF_FORMAT_STRING const char *format, ...) SDL_PRINTF_VARARG_FUNC(1);
-
-/* A newly allocated formatted string (free with SDL_free); never none:
- * exhaustion is fatal. */
-char *format_alloc(SDL_PRINTF_FORMAT_STRING const char *format, ...) SDL_PRINTF_VARARG_FUNC(1);
-
-/* SDL_malloc that never returns none: exhaustion is fatal. */
-void *alloc_or_die(size_t size);

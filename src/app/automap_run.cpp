@@ -1,11 +1,12 @@
-#include "app/app.h"
+#include "app/play_input.h"
 #include "assets/level_map.h"
 #include "hud/status_bar.h"
+#include "platform/events.h"
 #include "platform/input.h"
 #include "platform/video.h"
 #include "renderer/view.h"
 #include "world/automap.h"
-#include "world/game_state.h"
+#include "state/game_state.h"
 
 /* Controls that close the automap when newly pressed. */
 static constexpr uint16_t AUTOMAP_CLOSE =
@@ -14,7 +15,7 @@ static constexpr int16_t STICK_SCROLL = 8001;
 
 static void clear_to_background()
 {
-    SDL_Surface *surface = video.frame.surface;
+    SDL_Surface *surface = video.frame_surface;
     if (!surface) {
         return;
     }
@@ -74,8 +75,8 @@ int32_t automap_run()
 {
     automap.miniatures = build_map_miniatures();
     game_state.outcome = OUTCOME_AUTOMAP;
-    uint16_t col0 = start_corner(view.view_x, video.frame.view_width);
-    uint16_t row0 = start_corner(view.view_y, video.frame.view_height);
+    uint16_t col0 = start_corner(view.view_x, frame_buffer.view_width);
+    uint16_t row0 = start_corner(view.view_y, frame_buffer.view_height);
     /* Controls held on opening act only once released and pressed again. */
     uint16_t held = input.player_command;
     int32_t r = 0;

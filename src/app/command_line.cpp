@@ -1,11 +1,13 @@
 #include "app/command_line.h"
 
 #include "app/app.h"
+#include "base/strings.h"
 #include "persist/savegame_paths.h"
 #include "resources/file_io.h"
 #include "resources/game_data.h"
-#include "world/game_state.h"
+#include "state/game_state.h"
 
+#include <SDL3/SDL.h>
 #include <cstdio>
 #include <cstdlib>
 

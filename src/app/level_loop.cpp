@@ -1,21 +1,24 @@
 #include "app/level_loop.h"
 
-#include "app/app.h"
+#include "app/play_input.h"
 #include "assets/game_tables.h"
 #include "assets/level_map.h"
-#include "persist/config.h"
+#include "base/fatal.h"
+#include "platform/events.h"
 #include "platform/input.h"
 #include "platform/video.h"
 #include "renderer/render.h"
 #include "renderer/view.h"
+#include "state/settings.h"
+#include "ui/screens.h"
 #include "world/audio_seam.h"
 #include "world/automap.h"
-#include "world/game_state.h"
+#include "state/game_state.h"
 #include "world/play.h"
-#include "world/play_state.h"
+#include "state/play_state.h"
 #include "world/screens_seam.h"
 #include "world/weapons.h"
-#include "world/world.h"
+#include "state/world.h"
 
 /* Ticks the screen stays still between two levels. */
 static constexpr int LEVEL_PAUSE_TICKS = 31;
@@ -75,7 +78,7 @@ void play_loop()
             game_state.outcome = r;
             break;
         }
-        weapons.aim_column = (uint16_t)(video.frame.view_width / 2);
+        weapons.aim_column = (uint16_t)(frame_buffer.view_width / 2);
         world_pass();
         view.view_x = world.actors[0].x;
         view.view_y = world.actors[0].y;

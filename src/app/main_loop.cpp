@@ -2,18 +2,18 @@
 #include "app/command_line.h"
 #include "app/level_loop.h"
 #include "assets/game_tables.h"
+#include "assets/picture.h"
+#include "base/catalogue.h"
 #include "hud/status_bar.h"
-#include "persist/config.h"
+#include "platform/events.h"
 #include "platform/input.h"
 #include "platform/video.h"
 #include "renderer/render.h"
+#include "state/game_state.h"
+#include "state/settings.h"
+#include "ui/screens.h"
 #include "world/audio_seam.h"
-#include "world/game_state.h"
 #include "world/play.h"
-
-constexpr uint16_t TITLE_PICTURE = 133;
-constexpr uint16_t TITLE_PALETTE = 134;
-constexpr uint16_t GAME_PALETTE = 132;
 
 /* A press as the title screen sees it: a keycode, -(mouse button) or
  * -256 - (gamepad button); 0 for anything else. */
@@ -57,13 +57,13 @@ static int32_t title_screen()
     set_screen_mode(1);
     fade_to_black();
 
-    uint8_t *picture = raw_picture_load(TITLE_PICTURE);
+    uint8_t *picture = raw_picture_load(STARTUP_PICTURE_ID);
     if (picture) {
         raw_picture_blit(picture, 0, 0);
         present_frame();
     }
     music_request(title_song());
-    fade_to_palette(TITLE_PALETTE);
+    fade_to_palette(STARTUP_PALETTE_ID);
 
     /* Escape, the right mouse button and the guide and misc pads open the
      * in-game menu once it exists; every other press starts a new game. */
@@ -72,7 +72,7 @@ static int32_t title_screen()
     music_request(title_song());
     clear_frame();
     present_frame();
-    set_palette(GAME_PALETTE);
+    set_palette(GAME_PALETTE_ID);
     return OUTCOME_EXIT;
 }
 
@@ -92,7 +92,7 @@ static void game_run()
     if (game_state.outcome != OUTCOME_LOAD_GAME) {
         new_game_defaults();
     }
-    set_palette(GAME_PALETTE);
+    set_palette(GAME_PALETTE_ID);
     clear_frame();
     present_frame();
     frame_inputs.palette_reset_pending = 1;

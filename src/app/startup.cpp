@@ -1,21 +1,35 @@
 #include "app/app.h"
 #include "app/command_line.h"
 #include "assets/game_tables.h"
+#include "assets/level_map.h"
+#include "base/fatal.h"
 #include "persist/config.h"
 #include "persist/locations.h"
 #include "persist/savegame_paths.h"
+#include "platform/events.h"
 #include "platform/video.h"
 #include "renderer/view.h"
 #include "resources/game_data.h"
-#include "resources/scenario.h"
-#include "world/game_state.h"
+#include "state/game_state.h"
+#include "ui/screens.h"
 
 #include <cstdlib>
 
 AppState app;
 
+/* The box and the orderly shutdown that every fatal error ends in. */
+static void show_fatal_error(const char *message)
+{
+    if (video.window) {
+        SDL_SetWindowRelativeMouseMode(video.window, false);
+    }
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Fatal Error", message, video.window);
+    app_shutdown(1);
+}
+
 void app_startup()
 {
+    fatal_install_handlers({show_fatal_error, app_quit});
     if (!SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_GAMEPAD | SDL_INIT_EVENTS)) {
         fatal_error("SDL_Init: %s", SDL_GetError());
     }
@@ -32,9 +46,10 @@ void app_startup()
     /* The synthesizer's instruments and the audio device are set up here
      * once those subsystems exist. */
     view_tables_alloc();
+    level_map.progress = loading_progress;
 
     if (savegame_paths.requested_scenario_path) {
-        scenario_open(savegame_paths.requested_scenario_path);
+        game_tables_change_scenario(savegame_paths.requested_scenario_path);
         if (game_state.outcome == OUTCOME_NEW_GAME) {
             SDL_free(savegame_paths.current_scenario_path);
             savegame_paths.current_scenario_path = savegame_paths.requested_scenario_path;

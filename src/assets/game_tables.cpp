@@ -1,8 +1,9 @@
 #include "assets/game_tables.h"
 
-#include "renderer/level_view.h"
-#include "resources/byte_order.h"
+#include "base/byte_order.h"
 #include "resources/game_data.h"
+#include "resources/scenario.h"
+#include "state/level_view.h"
 
 #include <SDL3/SDL.h>
 
@@ -58,8 +59,8 @@ static void copy_wall_texture_flags()
 
 void load_game_tables()
 {
-    /* A table still held is the block converted last time: scenario_open
-     * releases all four before the scenario changes. */
+    /* A table still held is the block converted last time: all four are
+     * released before the scenario changes. */
     if (!game_tables.sound_list) {
         game_tables.sound_list = load_word_list(SOUND_LIST_ID, &game_tables.sound_count);
         /* The sound table is rebuilt from the new list here once the
@@ -98,6 +99,13 @@ void release_game_tables()
         game_tables.song_count = 0;
         game_data_release(SONG_LIST_ID);
     }
+}
+
+void game_tables_change_scenario(const char *path)
+{
+    /* The tables may have come from the old file, which frees what it holds. */
+    release_game_tables();
+    scenario_open(path);
 }
 
 const LevelEntry *level_entry(uint16_t level)

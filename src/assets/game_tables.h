@@ -1,17 +1,14 @@
 /* The scenario's game tables: the level table, the sound list, the song
  * list and the wall-texture list. Each is a game-data block held loaded from
- * load_game_tables until scenario_open releases it, converted in place from
+ * load_game_tables until the scenario changes, converted in place from
  * big-endian to host order once per load. */
 #pragma once
 
-#include "world/level_table.h"
+#include "base/catalogue.h"
+#include "state/level_table.h"
 
 #include <cstdint>
 
-constexpr uint16_t LEVEL_TABLE_ID = 146;
-constexpr uint16_t SOUND_LIST_ID = 135;
-constexpr uint16_t SONG_LIST_ID = 147;
-constexpr uint16_t WALL_TEXTURE_LIST_ID = 137;
 constexpr uint16_t SOUND_LIST_END = 0xFFFF;
 
 /* Wall-texture list entries: the 'KDAT' id of the packed texture and how it
@@ -36,9 +33,13 @@ extern GameTables game_tables;
  * its entries is treated as absent. */
 void load_game_tables();
 
-/* Forgets and releases the held tables in the order 146, 135, 137, 147;
- * scenario_open calls it before it closes the scenario file. */
+/* Forgets and releases the held tables in the order 146, 135, 137, 147. */
 void release_game_tables();
+
+/* Releases the held tables, which may live in the scenario file, then
+ * opens `path` as the scenario (none: the default one; a file that does
+ * not open is fatal). load_game_tables loads the new scenario's tables. */
+void game_tables_change_scenario(const char *path);
 
 /* Level n's entry, or none without a level table or beyond its count. */
 const LevelEntry *level_entry(uint16_t level);

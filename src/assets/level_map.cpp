@@ -1,23 +1,21 @@
 #include "assets/level_map.h"
 
-#include "app/app.h"
 #include "assets/game_tables.h"
 #include "assets/map_objects.h"
 #include "assets/sprite_shapes.h"
 #include "assets/wall_texture.h"
-#include "platform/video.h"
-#include "renderer/level_view.h"
-#include "resources/byte_order.h"
+#include "base/byte_order.h"
+#include "base/fatal.h"
 #include "resources/game_data.h"
-#include "world/game_state.h"
-#include "world/world.h"
+#include "state/game_state.h"
+#include "state/level_view.h"
+#include "state/world.h"
 
 #include <SDL3/SDL.h>
 
 LevelMapState level_map;
 
 constexpr uint8_t TILE_WALL_BYTE = 0x80;
-constexpr int WALL_PAIRS_LOADED = 29;
 constexpr int DOOR_TEXTURE_FIRST = 59;
 constexpr int DOOR_FRAME_TEXTURE = 63;
 constexpr uint32_t BSP_RECORD_BYTES = 6;
@@ -58,12 +56,10 @@ bool load_wall_texture(int t, const uint8_t *remap)
     return true;
 }
 
-/* Levels also load with no window (tools, tests), where there is no bar
- * to draw. */
 static void advance_loading_bar(int step)
 {
-    if (video.renderer) {
-        loading_progress(step);
+    if (level_map.progress) {
+        level_map.progress(step);
     }
 }
 
@@ -149,7 +145,7 @@ static bool load_level_textures()
     const ResourceEntry *remap_entry = game_data_load_at_least(REMAP_TABLE_ID, REMAP_TABLE_SIZE);
     const uint8_t *remap = remap_entry ? remap_entry->data : nullptr;
     bool loaded = true;
-    for (int pair = 0; pair < WALL_PAIRS_LOADED && loaded; pair++) {
+    for (int pair = 0; pair < WALL_PAIR_COUNT && loaded; pair++) {
         if (!level_map.needed[pair]) {
             continue;
         }
@@ -195,10 +191,13 @@ bool load_level_map(uint16_t level)
     if (!game_tables.level_table) {
         fatal_error("No levels found in scenario file");
     }
-    level_map.held_map_id = (uint16_t)(game_tables.level_table->first_map_id + level);
-    if (!load_map_resource(level_map.held_map_id)) {
+    /* Held only once accepted: an id that was refused, say for naming one
+     * of the game tables, must never be purged from under its owner. */
+    const uint16_t map_id = (uint16_t)(game_tables.level_table->first_map_id + level);
+    if (!load_map_resource(map_id)) {
         return false;
     }
+    level_map.held_map_id = map_id;
     uint8_t *map = level_map.map;
     advance_loading_bar(1);
     const MapHeader header = read_map_header(map);

@@ -10,7 +10,8 @@
  * make the game read or write outside an array fails to load. */
 #pragma once
 
-#include "world/actor.h"
+#include "base/catalogue.h"
+#include "state/actor.h"
 
 #include <cstdint>
 
@@ -19,7 +20,6 @@ constexpr uint32_t MAP_TILE_BYTES = 4096;
 constexpr uint32_t MAP_AREA_NUMBERS_AT = 4096;
 constexpr uint32_t MAP_HEADER_AT = 4160;
 constexpr int LOADING_STEPS = 241;
-constexpr uint16_t MINIATURES_ID = 138;
 constexpr uint32_t MINIATURE_BYTES = 256;
 constexpr uint32_t MINIATURE_EXTRA_BYTES = 1280;
 constexpr uint32_t MINIATURES_SIZE = 64 * MINIATURE_BYTES + MINIATURE_EXTRA_BYTES;
@@ -34,6 +34,9 @@ struct LevelMapState {
      * actor kinds placed. */
     uint8_t needed[256];
     uint8_t kind_placed[ACTOR_KIND_COUNT];
+    /* Called with each step of the LOADING_STEPS the load goes through, to
+     * move the loading bar; none where there is no bar (tools, tests). */
+    void (*progress)(int step);
 };
 extern LevelMapState level_map;
 

@@ -1,7 +1,7 @@
-#include "app/app.h"
 #include "assets/level_map.h"
-#include "renderer/level_view.h"
+#include "base/fatal.h"
 #include "resources/game_data.h"
+#include "state/level_view.h"
 
 #include <SDL3/SDL.h>
 

@@ -1,9 +1,9 @@
 #include "assets/map_objects.h"
 
 #include "assets/level_map.h"
-#include "renderer/level_view.h"
-#include "world/game_state.h"
-#include "world/world.h"
+#include "state/game_state.h"
+#include "state/level_view.h"
+#include "state/world.h"
 
 #include <SDL3/SDL.h>
 

@@ -1,6 +1,7 @@
 #include "assets/picture.h"
 
-#include "resources/byte_order.h"
+#include "base/byte_order.h"
+#include "base/catalogue.h"
 #include "resources/game_data.h"
 
 /* Fixed positions inside an accepted 'PICT' resource (no 512-byte file
@@ -17,7 +18,6 @@ constexpr uint16_t PICT_LONG_COUNT_ROWS = 250; /* wider rows count in 16 bits */
 static_assert(PICT_COLOR_TABLE + 256 * PICT_COLOR_ENTRY + PICT_RECTS_AND_MODE == PICT_MIN_LENGTH,
               "packed rows start right after the colour table and the rectangles");
 
-constexpr uint32_t PICTURE_SET_ID = 141;
 constexpr uint32_t PICTURE_SET_HEADER = 3 * 4;
 
 static void SDLCALL free_pixels(void *, void *pixels)
@@ -152,6 +152,17 @@ bool raw_picture_fits(const uint8_t *block, uint32_t length)
     }
     const uint64_t pixels = (uint64_t)read_be16(block) * read_be16(block + 2);
     return pixels + 4 <= length;
+}
+
+uint8_t *raw_picture_load(uint16_t id)
+{
+    uint32_t size = 0;
+    uint8_t *picture = game_data_load_unpacked(id, &size);
+    if (picture && !raw_picture_fits(picture, size)) {
+        SDL_free(picture);
+        return nullptr;
+    }
+    return picture;
 }
 
 bool picture_set_load(PictureSet *set)

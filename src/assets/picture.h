@@ -20,6 +20,10 @@ SDL_Surface *picture_decode(const uint8_t *bytes, uint32_t length);
 /* A RawPicture that fits its block: at least 4 bytes and width * height + 4. */
 bool raw_picture_fits(const uint8_t *block, uint32_t length);
 
+/* 'KDAT' id unpacked when it is a RawPicture that fits its block (free
+ * with SDL_free), else none. */
+uint8_t *raw_picture_load(uint16_t id);
+
 struct PictureSet {
     uint8_t *block;                 /* owned, free with picture_set_free */
     const uint8_t *pictures[3];     /* RawPictures inside block, or none */

@@ -1,8 +1,8 @@
 #include "assets/sprite_shapes.h"
 
-#include "assets/packed.h"
-#include "resources/byte_order.h"
+#include "base/byte_order.h"
 #include "resources/game_data.h"
+#include "resources/packed.h"
 
 #include <SDL3/SDL.h>
 
@@ -70,7 +70,7 @@ bool shape_valid(const uint8_t *shape, uint32_t size)
 
 uint8_t *sprite_shape_unpack(int s, uint32_t *size)
 {
-    const uint16_t id = (uint16_t)(SHAPE_RESOURCE_BASE + s);
+    const uint16_t id = (uint16_t)(SHAPE_BASE_ID + s);
     const ResourceEntry *packed = game_data_load(id);
     if (!packed) {
         return nullptr;

@@ -2,12 +2,10 @@
  * loading the shapes a level needs. */
 #pragma once
 
+#include "base/catalogue.h"
+
 #include <cstdint>
 
-/* Sprite shape s is 'KDAT' SHAPE_RESOURCE_BASE + s. */
-constexpr uint16_t SHAPE_RESOURCE_BASE = 427;
-constexpr int SHAPE_FIRST = 1;
-constexpr int SHAPE_LAST = 174;
 /* The unpacked size is a 16-bit word. */
 constexpr uint32_t SHAPE_MAX_SIZE = 0xFFFF;
 

@@ -1,9 +1,9 @@
 #include "assets/wall_texture.h"
 
 #include "assets/game_tables.h"
-#include "assets/packed.h"
-#include "renderer/level_view.h"
 #include "resources/game_data.h"
+#include "resources/packed.h"
+#include "state/level_view.h"
 
 static_assert(UNPACKED_WALL_TEXTURE_SIZE == WALL_TEXTURE_BYTES, "a packed texture unpacks to one texture slot");
 

@@ -1,9 +1,10 @@
 /* Decoding one wall texture of the scenario's wall-texture list. */
 #pragma once
 
+#include "base/catalogue.h"
+
 #include <cstdint>
 
-constexpr uint16_t REMAP_TABLE_ID = 136;
 constexpr uint32_t REMAP_TABLE_SIZE = 256;
 
 /* The 128 x 128 texels (column by column, a new SDL heap block) of wall

@@ -1,9 +1,10 @@
 #include "hud/status_bar.h"
 
 #include "assets/game_tables.h"
-#include "platform/video.h"
-#include "world/game_state.h"
-#include "world/play_state.h"
+#include "assets/status_pictures.h"
+#include "renderer/frame.h"
+#include "state/game_state.h"
+#include "state/play_state.h"
 
 StatusBarState status_bar;
 
@@ -31,7 +32,7 @@ static const StatusLayout LAYOUTS[SCREEN_MODE_COUNT] = {
 
 static const StatusLayout &layout()
 {
-    const uint16_t mode = video.frame.screen_mode;
+    const uint16_t mode = frame_buffer.screen_mode;
     return LAYOUTS[mode < SCREEN_MODE_COUNT ? mode : 0];
 }
 
@@ -43,7 +44,7 @@ static void draw_picture(uint32_t index, Point at)
     if (index >= MAX_SCREEN_PICTURES || (index >= STATUS_WEAPON_FIRST && index <= STATUS_WEAPON_LAST)) {
         return;
     }
-    const uint8_t *picture = video.screen_pictures[index];
+    const uint8_t *picture = status_pictures.pictures[index];
     if (picture) {
         raw_picture_blit(picture, at.x, at.y);
     }

@@ -1,9 +1,9 @@
 #include "persist/config.h"
 
-#include "app/app.h"
-#include "persist/savegame_paths.h"
+#include "base/fatal.h"
+#include "base/strings.h"
 #include "platform/input.h"
-#include "world/game_state.h"
+#include "state/game_state.h"
 
 #include <ini.h>
 
@@ -14,7 +14,6 @@
 /* Room for every fixed line of the file; the folder texts come on top. */
 #define CONFIG_TEXT_ROOM 8192
 
-Settings settings;
 ConfigState config;
 
 void settings_defaults()

@@ -1,6 +1,6 @@
 #include "persist/locations.h"
 
-#include "app/app.h"
+#include "base/fatal.h"
 #include "resources/game_data.h"
 #include "resources/resource_file.h"
 

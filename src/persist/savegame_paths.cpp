@@ -1,22 +1,10 @@
 #include "persist/savegame_paths.h"
 
-#include "app/app.h"
+#include "base/strings.h"
+
+#include <SDL3/SDL.h>
 
 SavegamePaths savegame_paths;
-
-void replace_string(char **slot, const char *value)
-{
-    /* Copy before freeing: value may be the held string itself. */
-    char *copy = nullptr;
-    if (value) {
-        copy = SDL_strdup(value);
-        if (!copy) {
-            fatal_error("Out of memory");
-        }
-    }
-    SDL_free(*slot);
-    *slot = copy;
-}
 
 void savegame_paths_free()
 {

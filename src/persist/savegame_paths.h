@@ -9,6 +9,4 @@ struct SavegamePaths {
 };
 extern SavegamePaths savegame_paths;
 
-/* Replaces a held string with a copy of value (or none). */
-void replace_string(char **slot, const char *value);
 void savegame_paths_free();

@@ -55,20 +55,6 @@ constexpr int32_t MENU_INPUT_RESIZED = 0x7FFFFFFF;
 /* A trigger pressed this far fires. */
 constexpr int16_t TRIGGER_FIRE = 16383;
 
-/* One pass of play controls: drains the event queue through the system
- * filter, follows the cheat words and the weapon keys, and builds
- * player_command and the motion accumulators from the keyboard state, the
- * mouse, the gamepad and raw joystick buttons and the sticks. Returns 0 to
- * go on playing, or the non-zero result of the in-game menu, which the
- * Escape key, the guide and misc pad buttons and losing focus open. */
-int32_t sample_play_input();
-
-/* The part of sample_play_input after the events: `keys` is the keyboard
- * state (key_count entries by scancode), `mouse_x` the horizontal mouse
- * motion of the pass. Returns without sampling when the AutoMap key came
- * in this pass. */
-void input_finish_play_command(const bool *keys, int key_count, int32_t mouse_x);
-
 /* One pass of menu navigation: player_command gets the navigation bits,
  * strafe_accum and forward_accum the pointer in frame coordinates. Returns
  * 0, the number of a mouse button pressed (the rest of the queue is left

@@ -1,6 +1,7 @@
 #include "platform/input.h"
 
-#include "app/app.h"
+#include "base/fatal.h"
+#include "platform/events.h"
 #include "platform/video.h"
 
 /* A stick counts as pushed once it crosses these. */

@@ -1,4 +1,5 @@
-#include "app/app.h"
+#include "base/fatal.h"
+#include "platform/events.h"
 #include "platform/video.h"
 #include "resources/game_data.h"
 
@@ -14,8 +15,8 @@ void apply_colors(const uint8_t *colors)
         const uint8_t blue = colors[3 * k + 2];
         table[k] = {colors[3 * k], colors[3 * k + 1], (uint8_t)(blue ? blue : 1), 255};
     }
-    if (video.frame.palette) {
-        SDL_SetPaletteColors(video.frame.palette, table, 0, 256);
+    if (video.frame_palette) {
+        SDL_SetPaletteColors(video.frame_palette, table, 0, 256);
     }
 }
 

@@ -1,19 +1,12 @@
 #include "platform/video.h"
 
-#include "app/app.h"
 #include "assets/picture.h"
-#include "persist/config.h"
+#include "assets/status_pictures.h"
+#include "base/fatal.h"
 #include "resources/game_data.h"
-#include "renderer/view.h"
+#include "state/settings.h"
 
 VideoState video;
-
-const ScreenMode SCREEN_MODES[SCREEN_MODE_COUNT] = {
-    {320, 200, 160, 142, 47},
-    {512, 384, 320, 143, 57},
-    {640, 400, 320, 144, 47},
-    {640, 480, 400, 144, 47},
-};
 
 static SDL_RendererLogicalPresentation presentation_mode()
 {
@@ -22,26 +15,6 @@ static SDL_RendererLogicalPresentation presentation_mode()
     case 2: return SDL_LOGICAL_PRESENTATION_STRETCH;
     default: return SDL_LOGICAL_PRESENTATION_INTEGER_SCALE;
     }
-}
-
-static void fill_row_offsets(uint16_t pitch)
-{
-    video.frame.pitch = pitch;
-    for (uint32_t y = 0; y < FRAME_MAX_HEIGHT; y++) {
-        video.frame.row_offsets[y] = y * pitch;
-    }
-}
-
-void frame_buffer_use_memory(uint8_t *pixels, uint16_t pitch, uint16_t width, uint16_t frame_height,
-                             uint16_t view_height, uint16_t screen_mode)
-{
-    FrameBuffer &frame = video.frame;
-    frame.pixels = pixels;
-    frame.view_width = width;
-    frame.frame_height = frame_height;
-    frame.view_height = view_height;
-    frame.screen_mode = screen_mode;
-    fill_row_offsets(pitch);
 }
 
 static void create_window(int width, int height)
@@ -54,21 +27,16 @@ static void create_window(int width, int height)
     if (!video.renderer) {
         fatal_error("SDL_CreateRenderer: %s", SDL_GetError());
     }
-    if (video.font_texture) {
-        SDL_DestroyTexture(video.font_texture);
-        video.font_texture = nullptr;
-    }
-    build_font_texture();
 }
 
 static void destroy_frame_objects()
 {
-    SDL_DestroySurface(video.frame.surface);
+    SDL_DestroySurface(video.frame_surface);
     SDL_DestroyTexture(video.stream_texture);
     SDL_DestroyTexture(video.target_texture);
-    video.frame.surface = nullptr;
-    video.frame.palette = nullptr;
-    video.frame.pixels = nullptr;
+    video.frame_surface = nullptr;
+    video.frame_palette = nullptr;
+    frame_buffer.pixels = nullptr;
     video.stream_texture = video.target_texture = nullptr;
     video.surface_locked = false;
 }
@@ -85,34 +53,29 @@ static SDL_Texture *create_frame_texture(SDL_PixelFormat format, SDL_TextureAcce
 
 static void create_frame_objects(int width, int height)
 {
-    FrameBuffer &frame = video.frame;
-    frame.surface = SDL_CreateSurface(width, height, SDL_PIXELFORMAT_INDEX8);
-    if (!frame.surface) {
+    video.frame_surface = SDL_CreateSurface(width, height, SDL_PIXELFORMAT_INDEX8);
+    if (!video.frame_surface) {
         fatal_error("SDL_CreateSurface: %s", SDL_GetError());
     }
-    frame.palette = SDL_CreateSurfacePalette(frame.surface);
-    if (!frame.palette) {
+    video.frame_palette = SDL_CreateSurfacePalette(video.frame_surface);
+    if (!video.frame_palette) {
         fatal_error("SDL_CreateSurfacePalette: %s", SDL_GetError());
     }
     video.stream_texture = create_frame_texture(SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STREAMING, width, height);
     video.target_texture = create_frame_texture(SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
 
-    if (SDL_MUSTLOCK(frame.surface)) {
-        SDL_LockSurface(frame.surface);
+    if (SDL_MUSTLOCK(video.frame_surface)) {
+        SDL_LockSurface(video.frame_surface);
         video.surface_locked = true;
     }
-    frame.pixels = (uint8_t *)frame.surface->pixels;
-    fill_row_offsets((uint16_t)frame.surface->pitch);
+    frame_buffer_point_at((uint8_t *)video.frame_surface->pixels, (uint16_t)video.frame_surface->pitch);
 }
 
 void video_configure(int width, int height)
 {
-    FrameBuffer &frame = video.frame;
+    FrameBuffer &frame = frame_buffer;
     if (width == frame.view_width && height == frame.frame_height) {
         return;
-    }
-    if (view_tables.built_mode != VIEW_NOTHING_BUILT) {
-        view_tables.built_mode = VIEW_MUST_REBUILD;
     }
     frame.view_width = (uint16_t)width;
     frame.frame_height = frame.view_height = (uint16_t)height;
@@ -136,11 +99,11 @@ void compose_frame_begin()
     SDL_Surface *target = nullptr;
     if (SDL_LockTextureToSurface(video.stream_texture, nullptr, &target)) {
         if (video.surface_locked) {
-            SDL_UnlockSurface(video.frame.surface);
-            SDL_BlitSurface(video.frame.surface, nullptr, target, nullptr);
-            SDL_LockSurface(video.frame.surface);
+            SDL_UnlockSurface(video.frame_surface);
+            SDL_BlitSurface(video.frame_surface, nullptr, target, nullptr);
+            SDL_LockSurface(video.frame_surface);
         } else {
-            SDL_BlitSurface(video.frame.surface, nullptr, target, nullptr);
+            SDL_BlitSurface(video.frame_surface, nullptr, target, nullptr);
         }
         SDL_UnlockTexture(video.stream_texture);
     }
@@ -155,7 +118,7 @@ void compose_frame_end()
 
 void show_composed_frame()
 {
-    SDL_SetRenderLogicalPresentation(video.renderer, video.frame.view_width, video.frame.frame_height,
+    SDL_SetRenderLogicalPresentation(video.renderer, frame_buffer.view_width, frame_buffer.frame_height,
                                      presentation_mode());
     SDL_RenderTexture(video.renderer, video.target_texture, nullptr, nullptr);
     SDL_RenderPresent(video.renderer);
@@ -180,15 +143,15 @@ void present_again()
 void clear_frame()
 {
     Uint8 r = 0, g = 0, b = 0;
-    if (video.frame.palette) {
-        SDL_GetRGB(255, SDL_GetPixelFormatDetails(SDL_PIXELFORMAT_INDEX8), video.frame.palette, &r, &g, &b);
+    if (video.frame_palette) {
+        SDL_GetRGB(255, SDL_GetPixelFormatDetails(SDL_PIXELFORMAT_INDEX8), video.frame_palette, &r, &g, &b);
     }
     if (video.surface_locked) {
-        SDL_UnlockSurface(video.frame.surface);
+        SDL_UnlockSurface(video.frame_surface);
     }
-    SDL_ClearSurface(video.frame.surface, r / 255.0f, g / 255.0f, b / 255.0f, 1.0f);
+    SDL_ClearSurface(video.frame_surface, r / 255.0f, g / 255.0f, b / 255.0f, 1.0f);
     if (video.surface_locked) {
-        SDL_LockSurface(video.frame.surface);
+        SDL_LockSurface(video.frame_surface);
     }
 }
 
@@ -200,43 +163,15 @@ void toggle_fullscreen()
     present_again();
 }
 
-uint8_t *raw_picture_load(uint16_t id)
-{
-    uint32_t size = 0;
-    uint8_t *picture = game_data_load_unpacked(id, &size);
-    if (picture && !raw_picture_fits(picture, size)) {
-        SDL_free(picture);
-        return nullptr;
-    }
-    return picture;
-}
-
-void raw_picture_blit(const uint8_t *picture, int x, int y)
-{
-    const FrameBuffer &frame = video.frame;
-    const int width = (picture[0] << 8) | picture[1];
-    const int height = (picture[2] << 8) | picture[3];
-    const uint8_t *pixels = picture + 4;
-    /* Clipped so a picture larger than the frame cannot write past it. */
-    const int left = SDL_max(x, 0), right = SDL_min(x + width, (int)frame.view_width);
-    const int top = SDL_max(y, 0), bottom = SDL_min(y + height, (int)frame.frame_height);
-    if (left >= right) {
-        return;
-    }
-    for (int row = top; row < bottom; row++) {
-        SDL_memcpy(frame.pixels + frame.row_offsets[row] + left, pixels + (size_t)(row - y) * width + (left - x),
-                   (size_t)(right - left));
-    }
-}
-
 void video_close()
 {
-    SDL_DestroySurface(video.frame.surface);
+    SDL_DestroySurface(video.frame_surface);
     SDL_DestroyTexture(video.stream_texture);
     SDL_DestroyTexture(video.target_texture);
     SDL_DestroyTexture(video.font_texture);
     SDL_DestroyRenderer(video.renderer);
     SDL_DestroyWindow(video.window);
-    SDL_free(video.picture_set_block);
+    status_pictures_release();
     video = {};
+    frame_buffer = {};
 }

@@ -4,11 +4,11 @@
  * shape of the death and victory sequences, and the weapon in hand.
  *
  * The drawing writes the FrameBuffer's bytes through its row_offsets and
- * calls nothing of SDL, so it runs without a window; only render_view's
- * presentation and palette fade need one. */
+ * calls nothing of SDL, so it runs without a window. */
 #pragma once
 
-#include "renderer/level_view.h"
+#include "base/catalogue.h"
+#include "state/level_view.h"
 
 #include <cstdint>
 
@@ -17,7 +17,6 @@ constexpr uint8_t FLOOR_COLOUR = 42;
 constexpr int16_t MIN_SPRITE_DEPTH = 62;
 constexpr int MAX_VIS_SPRITES = 511;
 constexpr uint16_t CENTRED_SHAPE_TAG = 0xFFFF;
-constexpr uint16_t PLAY_PALETTE_ID = 145;
 
 /* Set by other parts of the game before a frame is drawn. */
 struct FrameInputs {
@@ -54,11 +53,8 @@ struct SpriteState {
 };
 extern SpriteState sprites;
 
-/* Draws one frame into the FrameBuffer, presents it and runs a pending
- * palette fade. */
-void render_view();
-
-/* render_view's drawing alone: everything but presentation and the fade. */
+/* Draws one frame of the 3D view into the FrameBuffer; the window layer's
+ * render_view presents it. */
 void render_frame();
 
 /* Projects, sorts and draws every static object, actor (but the player)

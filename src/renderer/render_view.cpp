@@ -1,9 +1,12 @@
 #include "renderer/render.h"
 
-#include "platform/video.h"
+#include "assets/status_pictures.h"
+#include "renderer/frame.h"
 #include "renderer/view.h"
 #include "renderer/walls.h"
-#include "world/game_state.h"
+#include "state/game_state.h"
+
+#include <cstring>
 
 FrameInputs frame_inputs;
 
@@ -30,11 +33,11 @@ static void set_view_angles()
  * row, as the view widths are. */
 static void fill_ceiling_and_floor()
 {
-    const FrameBuffer &frame = video.frame;
+    const FrameBuffer &frame = frame_buffer;
     uint32_t row_bytes = 4 * (frame.view_width / 4);
     int half = frame.view_height / 2;
     for (int y = 0; y < 2 * half && y < FRAME_MAX_HEIGHT; y++) {
-        SDL_memset(frame.pixels + frame.row_offsets[y], y < half ? CEILING_COLOUR : FLOOR_COLOUR, row_bytes);
+        std::memset(frame.pixels + frame.row_offsets[y], y < half ? CEILING_COLOUR : FLOOR_COLOUR, row_bytes);
     }
 }
 
@@ -52,14 +55,14 @@ static void draw_centred_shape()
     if (screen_width == 0) {
         return;
     }
-    int32_t x1 = video.frame.view_width / 2 - screen_width / 2;
-    if (x1 >= video.frame.view_width || x1 + screen_width <= 0) {
+    int32_t x1 = frame_buffer.view_width / 2 - screen_width / 2;
+    if (x1 >= frame_buffer.view_width || x1 + screen_width <= 0) {
         return;
     }
     VisSprite sprite = {shape, (uint16_t)((width * 256) / screen_width), (int16_t)x1,
                         (int16_t)(x1 + screen_width - 1), CENTRED_SHAPE_TAG, scale};
     /* The weapons see no wall in any column until the next wall pass. */
-    SDL_zeroa(walls.wall_heights);
+    std::memset(walls.wall_heights, 0, sizeof walls.wall_heights);
     draw_vis_sprite(sprite);
 }
 
@@ -74,11 +77,11 @@ void draw_weapon()
     if (frame_number >= WEAPON_FRAMES) {
         frame_number = 0;
     }
-    const uint8_t *entry = video.screen_pictures[STATUS_WEAPON_FIRST + frame_number + WEAPON_FRAMES * weapon];
+    const uint8_t *entry = status_pictures.pictures[STATUS_WEAPON_FIRST + frame_number + WEAPON_FRAMES * weapon];
     if (!entry) {
         return;
     }
-    const FrameBuffer &frame = video.frame;
+    const FrameBuffer &frame = frame_buffer;
     const WeaponBase &base = frame.screen_mode < SCREEN_MODE_COUNT ? WEAPON_BASES[frame.screen_mode] : WEAPON_BASE_OTHER;
     int32_t left = (entry[0] << 8 | entry[1]) + base.x;
     int32_t top = (entry[2] << 8 | entry[3]) + base.y;
@@ -118,15 +121,5 @@ void render_frame()
     draw_centred_shape();
     if (!frame_inputs.weapon_hidden) {
         draw_weapon();
-    }
-}
-
-void render_view()
-{
-    render_frame();
-    present_frame();
-    if (frame_inputs.palette_reset_pending) {
-        fade_to_palette(PLAY_PALETTE_ID);
-        frame_inputs.palette_reset_pending = 0;
     }
 }

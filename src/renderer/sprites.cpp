@@ -1,9 +1,9 @@
 #include "renderer/render.h"
 
-#include "platform/video.h"
+#include "renderer/frame.h"
 #include "renderer/view.h"
 #include "renderer/walls.h"
-#include "world/world.h"
+#include "state/world.h"
 
 SpriteState sprites;
 
@@ -37,8 +37,8 @@ void add_sprite(uint16_t x, uint16_t y, uint16_t shape_number, uint16_t tag)
         return;
     }
     int16_t lateral = (int16_t)(((view.view_sin * dx) >> 8) - ((view.view_cos * dy) >> 8));
-    int32_t x1 = video.frame.view_width / 2 + ((lateral * scale) >> 7) - screen_width / 2;
-    if (x1 >= video.frame.view_width || x1 + screen_width <= 0) {
+    int32_t x1 = frame_buffer.view_width / 2 + ((lateral * scale) >> 7) - screen_width / 2;
+    if (x1 >= frame_buffer.view_width || x1 + screen_width <= 0) {
         return;
     }
     VisSprite &sprite = sprites.vis_sprites[sprites.count];
@@ -72,19 +72,19 @@ void draw_sprites()
     const uint8_t *seen = walls.areas_seen;
     for (int i = 0; i < world.static_count && i < MAX_STATICS; i++) {
         const StaticObject &object = world.statics[i];
-        if (seen[object.area & (AREA_CODES - 1)]) {
+        if (seen[object.area & (AREA_COUNT - 1)]) {
             add_sprite(object.x, object.y, object.type, 0);
         }
     }
     for (int i = 1; i < world.actor_count && i < MAX_ACTORS; i++) {
         const Actor &actor = world.actors[i];
-        if (seen[actor.area & (AREA_CODES - 1)]) {
+        if (seen[actor.area & (AREA_COUNT - 1)]) {
             add_sprite(actor.x, actor.y, actor.shape, (uint16_t)i);
         }
     }
     for (int i = 0; i < world.projectile_count && i < MAX_PROJECTILES; i++) {
         const Projectile &projectile = world.projectiles[i];
-        if (seen[projectile.area & (AREA_CODES - 1)]) {
+        if (seen[projectile.area & (AREA_COUNT - 1)]) {
             add_sprite(projectile.x, projectile.y, projectile.shape, 0);
         }
     }
@@ -97,7 +97,7 @@ void draw_sprites()
 void draw_vis_sprite(const VisSprite &sprite)
 {
     int32_t first = sprite.x1 < 0 ? 0 : sprite.x1;
-    int32_t last = sprite.x2 < video.frame.view_width - 1 ? sprite.x2 : video.frame.view_width - 1;
+    int32_t last = sprite.x2 < frame_buffer.view_width - 1 ? sprite.x2 : frame_buffer.view_width - 1;
     if (last >= VIEW_MAX_WIDTH) {
         last = VIEW_MAX_WIDTH - 1;
     }
@@ -115,7 +115,7 @@ void draw_shape_column(int x, uint16_t scale, const Shape *shape, int column)
     if (scale == 0 || column >= shape_width(shape) || 4 + 2 * (uint32_t)column > shape->size) {
         return;
     }
-    const FrameBuffer &frame = video.frame;
+    const FrameBuffer &frame = frame_buffer;
     const int32_t view_height = frame.view_height;
     const uint32_t size = shape->size;
     int32_t h = scale > MAX_SHAPE_HALF_HEIGHT ? MAX_SHAPE_HALF_HEIGHT : scale;

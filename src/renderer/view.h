@@ -25,9 +25,8 @@ constexpr int FINE_SINE_ENTRIES = 4096;
 constexpr int RECIPROCAL_ENTRIES = 2048;
 constexpr int ARCTANGENT_ENTRIES = 513;
 
-/* built_mode values besides a screen mode index. */
+/* built_mode before the first view_setup. */
 constexpr int16_t VIEW_NOTHING_BUILT = -1;
-constexpr int16_t VIEW_MUST_REBUILD = -2;
 
 /* Where the viewer stands and looks this frame; render_view sets the
  * derived fields from view_heading at the start of every frame. */
@@ -52,7 +51,8 @@ struct ViewTables {
     uint32_t reciprocal_table[RECIPROCAL_ENTRIES]; /* 2^30 / n; entry 0 unused */
     uint16_t view_half_angle;  /* 16-bit angle from the view centre to the left edge */
     int16_t view_field_angle;  /* 16-bit angle across the whole view */
-    int16_t built_mode = VIEW_NOTHING_BUILT; /* mode built for, or VIEW_MUST_REBUILD */
+    int16_t built_mode = VIEW_NOTHING_BUILT; /* mode built for */
+    uint16_t built_width;                    /* view_width built for */
 };
 extern ViewTables view_tables;
 
@@ -69,8 +69,9 @@ extern const uint16_t arctangent_table[ARCTANGENT_ENTRIES];
  * nothing built. Once, at start-up, before any screen mode is set. */
 void view_tables_alloc();
 
-/* Builds the tables for the current view_width and records `mode`; does
- * nothing when `mode` is already built. The tangent, fine sine and
- * reciprocal tables do not depend on the width and are built only once.
- * Never fails. */
-bool view_setup(int16_t mode);
+/* Builds the tables for `mode` at the FrameBuffer's current view_width and
+ * remembers both; does nothing when they are what was built last, so a
+ * change of frame size needs no one to ask for a rebuild. The tangent,
+ * fine sine and reciprocal tables do not depend on the width and are
+ * built only once. */
+void view_setup(int16_t mode);

@@ -1,8 +1,8 @@
 #include "renderer/view.h"
 
-#include "app/app.h"
-#include "platform/video.h"
-#include "renderer/level_view.h"
+#include "base/fatal.h"
+#include "renderer/frame.h"
+#include "state/level_view.h"
 
 #include <cmath>
 
@@ -116,16 +116,16 @@ static void build_reciprocal_table()
     }
 }
 
-bool view_setup(int16_t mode)
+void view_setup(int16_t mode)
 {
-    if (mode == view_tables.built_mode) {
-        return true;
+    if (mode == view_tables.built_mode && frame_buffer.view_width == view_tables.built_width) {
+        return;
     }
     /* A screen-mode change before start-up allocated them (a tool, a test). */
     if (!view_tables.scale_table) {
         view_tables_alloc();
     }
-    int32_t width = video.frame.view_width;
+    int32_t width = frame_buffer.view_width;
     if (width > VIEW_MAX_WIDTH) {
         width = VIEW_MAX_WIDTH;
     }
@@ -140,5 +140,5 @@ bool view_setup(int16_t mode)
         build_reciprocal_table();
     }
     view_tables.built_mode = mode;
-    return true;
+    view_tables.built_width = frame_buffer.view_width;
 }

@@ -1,6 +1,6 @@
 #include "renderer/walls.h"
 
-#include "platform/video.h"
+#include "renderer/frame.h"
 
 /* Half-heights above this are drawn at it: the texture step table ends
  * there. */
@@ -52,7 +52,7 @@ static const uint8_t *texture_column(int x, int16_t distance, const WallContext 
  * the column. */
 static void draw_texture_column(int x, int32_t half_height, const uint8_t *texels)
 {
-    const FrameBuffer &frame = video.frame;
+    const FrameBuffer &frame = frame_buffer;
     int32_t h = half_height > MAX_COLUMN_HALF_HEIGHT ? MAX_COLUMN_HALF_HEIGHT : half_height;
     int32_t height = 2 * h;
     uint32_t step = view_tables.reciprocal_table[h];
@@ -79,7 +79,7 @@ static void draw_texture_column(int x, int32_t half_height, const uint8_t *texel
 void draw_wall_columns(uint16_t a, uint16_t b, BspRecord *segment, int16_t distance, const WallContext &context)
 {
     segment->flags |= SEG_SEEN;
-    walls.areas_seen[segment->data[3] & (AREA_CODES - 1)] = 1;
+    walls.areas_seen[segment->area & (AREA_COUNT - 1)] = 1;
 
     const int16_t *to_column = view_tables.angle_to_column;
     int32_t x1 = to_column[((a - 0x4000) >> 3) & 0xFFF];

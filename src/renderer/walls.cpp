@@ -1,8 +1,8 @@
 #include "renderer/walls.h"
 
-#include "world/world.h"
+#include "state/world.h"
 
-#include <SDL3/SDL_stdinc.h>
+#include <cstring>
 
 WallState walls;
 
@@ -85,7 +85,7 @@ uint16_t point_to_angle(uint16_t x, uint16_t y)
 
 void walls_begin_frame()
 {
-    SDL_zeroa(walls.areas_seen);
+    std::memset(walls.areas_seen, 0, sizeof walls.areas_seen);
     uint16_t half = view_tables.view_half_angle;
     walls.clip_ranges[0] = {0xFFFF, (uint16_t)(half ^ 0x8000)};
     walls.clip_ranges[1] = {(uint16_t)(0x8000 - half), 0};
@@ -219,13 +219,13 @@ void render_segment(BspRecord *segment)
     int orientation = flags & SEG_ORIENTATION;
     bool on_y_line = orientation & 1;
     uint16_t plane = (uint16_t)(segment->plane * 128);
-    uint16_t start = (uint16_t)(segment->data[0] * 128);
-    uint16_t end = (uint16_t)(segment->data[1] * 128);
+    uint16_t start = (uint16_t)(segment->start * 128);
+    uint16_t end = (uint16_t)(segment->end * 128);
     if (segment == level_view.pushwall_segment) {
         plane = (uint16_t)(plane + (on_y_line ? world.pushwall.offset_y : world.pushwall.offset_x));
     }
 
-    uint8_t row_byte = segment->data[2];
+    uint8_t row_byte = segment->row;
     uint16_t slide = 0;
     int row = row_byte;
     if (row_byte >= DOOR_ROW_BASE) {

@@ -6,13 +6,13 @@
  * 0x8000: the view centre is 0x8000 and angles left of it are larger. */
 #pragma once
 
-#include "renderer/level_view.h"
 #include "renderer/view.h"
+#include "state/level_view.h"
+#include "state/world.h"
 
 #include <cstdint>
 
 constexpr int MAX_CLIP_RANGES = 256;
-constexpr int AREA_CODES = 64;
 
 /* Biased angles right..left, inclusive, already covered by a wall. */
 struct ClipRange {
@@ -35,7 +35,7 @@ struct WallState {
      * segment covers keep the previous frame's value. */
     uint16_t wall_heights[VIEW_MAX_WIDTH];
     /* 1 for the area code of every segment that reached column drawing. */
-    uint8_t areas_seen[AREA_CODES];
+    uint8_t areas_seen[AREA_COUNT];
     /* Records visited this frame; a tree that would take more visits than
      * it has records is cut short (see render_node). */
     uint32_t visits;

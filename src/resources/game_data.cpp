@@ -1,8 +1,8 @@
 #include "resources/game_data.h"
 
-#include "app/app.h"
-#include "assets/packed.h"
-#include "resources/byte_order.h"
+#include "base/byte_order.h"
+#include "base/fatal.h"
+#include "resources/packed.h"
 
 #include <SDL3/SDL.h>
 

@@ -1,7 +1,7 @@
 #include "resources/resource_file.h"
 
-#include "app/app.h"
-#include "resources/byte_order.h"
+#include "base/byte_order.h"
+#include "base/fatal.h"
 #include "resources/file_io.h"
 
 #include <SDL3/SDL.h>

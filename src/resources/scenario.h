@@ -1,34 +1,11 @@
-/* Scenario files: opening the current one and listing the candidates. */
+/* The current scenario file. */
 #pragma once
-
-#include <SDL3/SDL.h>
 
 #define DEFAULT_SCENARIO_PATH "Levels/Outer Vaults (30 Levels).bin"
 
-struct ScenarioInfo {
-    SDL_Surface *preview;  /* 'PICT' 1 of the file, or none */
-    char *name;            /* display name from the file name */
-    char *path;            /* directory + file name */
-};
-
-/* Grown by scenario_probe; the picker owns, sorts and frees it. */
-struct ScenarioList {
-    ScenarioInfo *items;
-    int count;
-    int capacity;
-};
-
 /* Replaces the current scenario; a file that does not open is fatal
- * ("MountMapFile: %s: %s"). None means DEFAULT_SCENARIO_PATH. */
-bool scenario_open(const char *path);
-
-/* Directory-enumeration callback; user data is a ScenarioList. Appends each
- * file that opens as a resource file and always asks to continue. */
-SDL_EnumerationResult SDLCALL scenario_probe(void *list, const char *directory, const char *file_name);
-
-/* Display name of a scenario file: a new string (free with SDL_free). */
-char *scenario_display_name(const char *file_name);
-
-int SDLCALL scenario_name_compare(const void *a, const void *b);
-
-void scenario_list_free(ScenarioList *list);
+ * ("MountMapFile: %s: %s"). None means DEFAULT_SCENARIO_PATH. Closing the
+ * old file frees every block still loaded from it: whoever holds one
+ * releases it first (game_tables_change_scenario does so for the game
+ * tables). */
+void scenario_open(const char *path);

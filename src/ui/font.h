@@ -58,3 +58,7 @@ constexpr int glyph_advance(const uint8_t *entry)
 {
     return glyph_ox(entry) + glyph_width(entry) + glyph_ex(entry);
 }
+
+/* Creates the window's font_texture from the glyph image: white glyphs on
+ * transparent black. Failures leave none. */
+void build_font_texture();

@@ -3,11 +3,11 @@
 #include "renderer/view.h"
 #include "renderer/walls.h"
 #include "world/audio_seam.h"
-#include "world/game_state.h"
-#include "world/play_state.h"
+#include "state/game_state.h"
+#include "state/play_state.h"
 #include "world/projectiles.h"
-#include "world/random.h"
-#include "world/world.h"
+#include "state/random.h"
+#include "state/world.h"
 
 /* Chance out of 256 (compared with a random byte) of attacking from afar,
  * by distance >> 8. */

@@ -3,11 +3,11 @@
 #include "hud/status_bar.h"
 #include "renderer/walls.h"
 #include "world/audio_seam.h"
-#include "world/game_state.h"
+#include "state/game_state.h"
 #include "world/play.h"
-#include "world/play_state.h"
-#include "world/random.h"
-#include "world/world.h"
+#include "state/play_state.h"
+#include "state/random.h"
+#include "state/world.h"
 
 /* Object types an actor leaves behind. */
 constexpr uint16_t DROP_NONE = 0;

@@ -1,7 +1,8 @@
 #include "world/actors.h"
 
-#include "world/random.h"
-#include "world/world.h"
+#include "state/random.h"
+#include "state/world.h"
+#include "world/object_layer.h"
 
 const int8_t DIRECTION_DX[9] = {1, 1, 0, -1, -1, -1, 0, 1, 0};
 const int8_t DIRECTION_DY[9] = {0, -1, -1, -1, 0, 1, 1, 1, 0};

@@ -1,6 +1,6 @@
 #include "world/actors.h"
 
-#include "world/world.h"
+#include "state/world.h"
 
 /* Lines longer than this on either axis are never followed. */
 constexpr int SIGHT_LIMIT = 4095;

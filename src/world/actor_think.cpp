@@ -1,9 +1,9 @@
 #include "world/actors.h"
 
 #include "world/audio_seam.h"
-#include "world/play_state.h"
-#include "world/random.h"
-#include "world/world.h"
+#include "state/play_state.h"
+#include "state/random.h"
+#include "state/world.h"
 
 ActorsState actors_state;
 

@@ -6,7 +6,7 @@
  * is part of the game's behaviour. */
 #pragma once
 
-#include "world/actor.h"
+#include "state/actor.h"
 
 #include <cstdint>
 

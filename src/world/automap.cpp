@@ -1,11 +1,11 @@
 #include "world/automap.h"
 
 #include "assets/level_map.h"
-#include "platform/video.h"
-#include "renderer/level_view.h"
+#include "renderer/frame.h"
+#include "state/level_view.h"
 #include "renderer/view.h"
-#include "world/game_state.h"
-#include "world/world.h"
+#include "state/game_state.h"
+#include "state/world.h"
 
 AutomapState automap;
 
@@ -14,7 +14,7 @@ static void draw_miniature(uint16_t picture, int left, int top)
     if (picture >= MINIATURE_COUNT || !automap.miniatures) {
         return;
     }
-    const FrameBuffer &frame = video.frame;
+    const FrameBuffer &frame = frame_buffer;
     const uint8_t *source = automap.miniatures + picture * MINIATURE_SIDE * MINIATURE_SIDE;
     for (int y = 0; y < MINIATURE_SIDE; y++) {
         const int row = top + y;
@@ -55,8 +55,8 @@ static uint16_t arrow_picture(uint16_t angle)
 
 void automap_draw(uint16_t col0, uint16_t row0)
 {
-    const int col_end = col0 + video.frame.view_width / MINIATURE_SIDE;
-    const int row_end = row0 + video.frame.frame_height / MINIATURE_SIDE;
+    const int col_end = col0 + frame_buffer.view_width / MINIATURE_SIDE;
+    const int row_end = row0 + frame_buffer.frame_height / MINIATURE_SIDE;
     auto in_window = [&](int c, int r) {
         return c >= 0 && c < MAP_SIZE && r >= 0 && r < MAP_SIZE && c >= col0 && c < col_end && r >= row0 &&
                r < row_end;
@@ -66,7 +66,7 @@ void automap_draw(uint16_t col0, uint16_t row0)
         if (!(record.flags & REC_SEGMENT) || !(record.flags & SEG_SEEN)) {
             continue;
         }
-        const int plane = record.plane, start = record.data[0], end = record.data[1];
+        const int plane = record.plane, start = record.start, end = record.end;
         const int orientation = record.flags & SEG_ORIENTATION;
         /* The tiles on the wall side of the line, one beyond each end. */
         const int fixed = orientation < 2 ? (plane - 1) >> 1 : plane >> 1;

@@ -3,7 +3,7 @@
 #include "assets/game_tables.h"
 #include "hud/status_bar.h"
 #include "world/automap.h"
-#include "world/game_state.h"
+#include "state/game_state.h"
 #include "world/items.h"
 
 const char *const CHEAT_WORDS[CHEAT_COUNT] = {

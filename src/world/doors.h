@@ -2,7 +2,7 @@
  * connections an open door makes, which decide which actors are awake. */
 #pragma once
 
-#include "world/world.h"
+#include "state/world.h"
 
 #include <cstdint>
 

@@ -2,9 +2,9 @@
 
 #include "hud/status_bar.h"
 #include "world/audio_seam.h"
-#include "world/game_state.h"
-#include "world/play_state.h"
-#include "world/world.h"
+#include "state/game_state.h"
+#include "state/play_state.h"
+#include "state/world.h"
 
 static constexpr uint16_t WEAPON_FACE = 4;
 static constexpr uint16_t WEAPON_FACE_TICKS = 120;

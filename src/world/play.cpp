@@ -8,18 +8,16 @@
 #include "world/actors.h"
 #include "world/audio_seam.h"
 #include "world/doors.h"
-#include "world/game_state.h"
-#include "world/play_state.h"
+#include "state/game_state.h"
+#include "state/play_state.h"
 #include "world/player.h"
 #include "world/projectiles.h"
 #include "world/pushwall.h"
-#include "world/random.h"
+#include "state/random.h"
 #include "world/screens_seam.h"
-#include "world/world.h"
+#include "state/world.h"
 
 #include <cstring>
-
-PlayState play;
 
 uint16_t pass_tics(uint16_t elapsed, bool governor)
 {

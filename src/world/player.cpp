@@ -1,16 +1,17 @@
 #include "world/player.h"
 
-#include "persist/config.h"
+#include "state/settings.h"
 #include "platform/input.h"
 #include "renderer/view.h"
 #include "world/audio_seam.h"
 #include "world/doors.h"
-#include "world/game_state.h"
+#include "state/game_state.h"
 #include "world/items.h"
-#include "world/play_state.h"
+#include "state/play_state.h"
 #include "world/pushwall.h"
 #include "world/weapons.h"
-#include "world/world.h"
+#include "state/world.h"
+#include "world/object_layer.h"
 
 struct Displacement {
     int16_t dx, dy;

@@ -2,8 +2,9 @@
 
 #include "world/actors.h"
 #include "world/audio_seam.h"
-#include "world/play_state.h"
-#include "world/random.h"
+#include "world/object_layer.h"
+#include "state/play_state.h"
+#include "state/random.h"
 
 Projectile &add_projectile()
 {

@@ -3,7 +3,7 @@
  * MAX_PROJECTILES. */
 #pragma once
 
-#include "world/world.h"
+#include "state/world.h"
 
 #include <cstdint>
 

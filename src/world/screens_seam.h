@@ -5,7 +5,7 @@
 #pragma once
 
 #include "renderer/render.h"
-#include "world/game_state.h"
+#include "state/game_state.h"
 
 #include <cstdint>
 

@@ -5,7 +5,7 @@
 #include "renderer/render.h"
 #include "renderer/walls.h"
 #include "world/actors.h"
-#include "world/world.h"
+#include "state/world.h"
 
 Actor *find_target(int &distance)
 {

@@ -4,11 +4,11 @@
 #include "renderer/view.h"
 #include "world/actors.h"
 #include "world/audio_seam.h"
-#include "world/game_state.h"
-#include "world/play_state.h"
+#include "state/game_state.h"
+#include "state/play_state.h"
 #include "world/projectiles.h"
-#include "world/random.h"
-#include "world/world.h"
+#include "state/random.h"
+#include "state/world.h"
 
 WeaponState weapons;
 

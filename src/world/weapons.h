@@ -3,7 +3,7 @@
  * the middle of the view, and the flames and rockets they launch. */
 #pragma once
 
-#include "world/actor.h"
+#include "state/actor.h"
 
 #include <cstdint>
 

@@ -7,8 +7,9 @@
 #include "platform/video.h"
 #include "resources/game_data.h"
 #include "support/temp_folder.h"
+#include "ui/screens.h"
 #include "world/automap.h"
-#include "world/game_state.h"
+#include "state/game_state.h"
 #include "writer/fork_writer.h"
 #include "writer/startup_set.h"
 

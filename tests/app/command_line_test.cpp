@@ -2,9 +2,9 @@
 #include "app/command_line.h"
 #include "persist/savegame_paths.h"
 #include "resources/game_data.h"
+#include "state/game_state.h"
 #include "support/run_program.h"
 #include "support/temp_folder.h"
-#include "world/game_state.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 #include "level_fixture.h"
 
-#include "resources/scenario.h"
+#include "assets/game_tables.h"
+#include <SDL3/SDL.h>
 
 namespace {
 
@@ -104,14 +105,14 @@ TEST_F(GameTablesTest, ScenarioOpenReleasesTheTablesItReplaces)
     const std::string second_path = write_fork("second", second);
 
     resources.main_file = resource_file_open(main_path.c_str(), nullptr);
-    ASSERT_TRUE(scenario_open(first_path.c_str()));
+    game_tables_change_scenario(first_path.c_str());
     load_game_tables();
     EXPECT_EQ(game_tables.level_table->level_count, 3);
     EXPECT_EQ(game_tables.sound_count, 2u);
     ResourceEntry *main_songs = resource_find(resources.main_file, KDAT, 147);
     EXPECT_EQ(main_songs->load_count, 1) << "served from the main file";
 
-    ASSERT_TRUE(scenario_open(second_path.c_str()));
+    game_tables_change_scenario(second_path.c_str());
     EXPECT_EQ(game_tables.level_table, nullptr);
     EXPECT_EQ(game_tables.song_list, nullptr);
     EXPECT_EQ(main_songs->data, nullptr) << "the main file's copy was released too";

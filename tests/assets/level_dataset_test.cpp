@@ -2,7 +2,7 @@
  * game, loaded through the game's own readers. */
 #include "level_fixture.h"
 
-#include "resources/scenario.h"
+#include "assets/game_tables.h"
 
 #include <filesystem>
 
@@ -73,8 +73,8 @@ protected:
         ASSERT_GT(level_view.bsp_count, 0) << where;
         for (int i = 0; i < level_view.bsp_count; i++) {
             const BspRecord &record = level_view.bsp[i];
-            if ((record.flags & REC_SEGMENT) && record.data[2] >= DOOR_ROW_BASE) {
-                EXPECT_LT(record.data[2] - DOOR_ROW_BASE, world.door_count) << where << " record " << i;
+            if ((record.flags & REC_SEGMENT) && record.row >= DOOR_ROW_BASE) {
+                EXPECT_LT(record.row - DOOR_ROW_BASE, world.door_count) << where << " record " << i;
             }
         }
     }
@@ -86,7 +86,7 @@ TEST_F(DatasetLevelsTest, EveryLevelOfEveryScenarioLoads)
     ASSERT_GE(paths.size(), 2u);
     int levels_loaded = 0;
     for (const std::string &path : paths) {
-        ASSERT_TRUE(scenario_open(path.c_str()));
+        game_tables_change_scenario(path.c_str());
         load_game_tables();
         ASSERT_NE(game_tables.level_table, nullptr) << path;
         const uint16_t count = game_tables.level_table->level_count;
@@ -112,7 +112,7 @@ TEST_F(DatasetLevelsTest, MainEpisodeUsesEveryKindOfObject)
     const auto keep = std::find_if(paths.begin(), paths.end(),
                                    [](const std::string &p) { return p.find("Stahlgard Keep") != std::string::npos; });
     ASSERT_NE(keep, paths.end());
-    ASSERT_TRUE(scenario_open(keep->c_str()));
+    game_tables_change_scenario(keep->c_str());
     load_game_tables();
     bool kinds[ACTOR_KIND_COUNT] = {}, door_kinds[8] = {}, ambush = false;
     int treasures = 0, secrets = 0, exits = 0, secret_exits = 0;

@@ -4,11 +4,11 @@
 
 #include "assets/game_tables.h"
 #include "assets/level_map.h"
-#include "renderer/level_view.h"
 #include "resources/game_data.h"
+#include "state/game_state.h"
+#include "state/level_view.h"
+#include "state/world.h"
 #include "support/temp_folder.h"
-#include "world/game_state.h"
-#include "world/world.h"
 #include "writer/fork_writer.h"
 #include "writer/level_writer.h"
 

@@ -2,7 +2,8 @@
 
 #include "assets/map_objects.h"
 #include "platform/video.h"
-#include "world/actor.h"
+#include "state/actor.h"
+#include "ui/screens.h"
 
 #include <SDL3/SDL.h>
 
@@ -477,7 +478,7 @@ TEST_F(LevelMapTest, MissingWallTextureFailsTheLevel)
     EXPECT_FALSE(load(plan, 65, {{fourcc("KDAT"), 137, encode_word_list({0, 1000, 1001, 1002, 1003, 1004, 1005, 0})}}));
 }
 
-TEST_F(LevelMapTest, MapIdNamingAGameTableFails)
+TEST_F(LevelMapTest, MapIdNamingAGameTableFailsAndLeavesTheTableHeld)
 {
     /* A level table whose first map is the wall-texture list itself. */
     const Bytes table = encode_level_table(137, {{0xFFFF, 0xFFFF, 0, 0, 1}});
@@ -489,6 +490,12 @@ TEST_F(LevelMapTest, MapIdNamingAGameTableFails)
     open_scenario({}, 65, {{fourcc("KDAT"), 146, table}, {fourcc("KDAT"), 137, list}});
     ASSERT_NE(game_tables.level_table, nullptr);
     EXPECT_FALSE(load_level_map(0));
+    EXPECT_EQ(level_map.held_map_id, 0) << "a refused map is not held";
+    /* Each of these purges the held map: had the refused id been held, the
+     * list would be freed from under the game tables. */
+    EXPECT_FALSE(load_level_map(0));
+    release_level_map();
+    ASSERT_NE(game_data_find(137)->data, nullptr);
     EXPECT_EQ(game_tables.wall_texture_list[1], 1000);
 }
 
@@ -523,14 +530,16 @@ TEST_F(LevelMapTest, LevelNumberSelectsItsMapAndCountersRestart)
     EXPECT_EQ(world.statics[0].type, 135);
 }
 
-TEST_F(LevelMapTest, LoadingBarEndsFullWhenThereIsAWindow)
+TEST_F(LevelMapTest, LoadingBarEndsFullWhenTheGameDrawsIt)
 {
     ASSERT_TRUE(load(LevelMapPlan{}));
-    EXPECT_EQ(video.loading_bar.w, 0.0f) << "no window, no bar";
+    EXPECT_EQ(video.loading_bar.w, 0.0f) << "no bar without a progress callback";
     ASSERT_TRUE(SDL_Init(SDL_INIT_VIDEO));
     video_configure(320, 200);
     show_loading_screen();
+    level_map.progress = loading_progress;
     ASSERT_TRUE(load_level_map(0));
+    level_map.progress = nullptr;
     EXPECT_EQ(video.loading_bar.w, 184.0f);
     video_close();
     SDL_Quit();

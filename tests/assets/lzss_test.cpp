@@ -1,4 +1,4 @@
-#include "assets/lzss.h"
+#include "resources/lzss.h"
 #include "writer/encoders.h"
 #include "writer/sample_texture.h"
 

@@ -1,6 +1,6 @@
-#include "assets/lzss.h"
-#include "assets/packed.h"
-#include "resources/byte_order.h"
+#include "base/byte_order.h"
+#include "resources/lzss.h"
+#include "resources/packed.h"
 #include "writer/encoders.h"
 
 #include <SDL3/SDL.h>

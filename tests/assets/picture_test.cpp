@@ -1,5 +1,5 @@
 #include "assets/picture.h"
-#include "resources/byte_order.h"
+#include "base/byte_order.h"
 #include "resources/game_data.h"
 #include "support/temp_folder.h"
 #include "writer/encoders.h"

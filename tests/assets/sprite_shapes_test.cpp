@@ -82,10 +82,10 @@ TEST_F(LevelShapesTest, InvalidAndMissingShapesLeaveEmptySlots)
     const uint32_t KDAT = fourcc("KDAT");
     Bytes size_one{1, 0, 0xFF, 0};
     const std::vector<ForkResource> extra = {
-        {KDAT, TEST_SHAPE_BASE_ID + 2, encode_sprite_shape(words({1, 4, 0, 8, 15, 0xFFFF, 0, 0}))},
-        {KDAT, TEST_SHAPE_BASE_ID + 3, size_one},
-        {KDAT, TEST_SHAPE_BASE_ID + 4, Bytes{7}},
-        {KDAT, TEST_SHAPE_BASE_ID + 5, encode_sprite_shape(words({0}))},
+        {KDAT, SHAPE_BASE_ID + 2, encode_sprite_shape(words({1, 4, 0, 8, 15, 0xFFFF, 0, 0}))},
+        {KDAT, SHAPE_BASE_ID + 3, size_one},
+        {KDAT, SHAPE_BASE_ID + 4, Bytes{7}},
+        {KDAT, SHAPE_BASE_ID + 5, encode_sprite_shape(words({0}))},
     };
     LevelMapPlan plan;
     ASSERT_TRUE(load(plan, 65, extra));
@@ -97,7 +97,7 @@ TEST_F(LevelShapesTest, InvalidAndMissingShapesLeaveEmptySlots)
     EXPECT_EQ(level_view.shapes[5].size, 2u);
     const Bytes expected = plain_sprite_shape(1 % 8 + 1, 10, 100, 1);
     EXPECT_EQ(Bytes(level_view.shapes[1].bytes, level_view.shapes[1].bytes + level_view.shapes[1].size), expected);
-    for (int s = TEST_SHAPE_BASE_ID + 1; s <= TEST_SHAPE_BASE_ID + 174; s++) {
+    for (int s = SHAPE_BASE_ID + 1; s <= SHAPE_BASE_ID + 174; s++) {
         const ResourceEntry *entry = game_data_find((uint16_t)s);
         EXPECT_EQ(entry->data, nullptr) << s << " released after unpacking";
     }
@@ -106,7 +106,7 @@ TEST_F(LevelShapesTest, InvalidAndMissingShapesLeaveEmptySlots)
 TEST_F(LevelShapesTest, MissingShapeResourceIsSkipped)
 {
     std::vector<ForkResource> list = level_test_resources(1);
-    std::erase_if(list, [](const ForkResource &r) { return r.id == TEST_SHAPE_BASE_ID + 6; });
+    std::erase_if(list, [](const ForkResource &r) { return r.id == SHAPE_BASE_ID + 6; });
     list.push_back({fourcc("KDAT"), TEST_FIRST_MAP_ID, encode_level_map(LevelMapPlan{})});
     resources.main_file = resource_file_open(folder.write("no-six", compose_resource_fork(list)).c_str(), nullptr);
     load_game_tables();

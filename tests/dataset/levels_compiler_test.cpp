@@ -172,13 +172,13 @@ TEST(LevelCompiler, BuildsDoorFramesAndPushwallFaces)
     const Compiled c = compile(TWO_ROOMS);
     ASSERT_TRUE(c.ok);
     int door_faces = 0, frame_length = 0;
-    for (const TreeRecord &r : c.read.bsp) {
+    for (const BspRecord &r : c.read.bsp) {
         if (!(r.flags & REC_SEGMENT)) {
             continue;
         }
         if (r.row == DOOR_ROW_BASE) {
             door_faces++;
-            EXPECT_EQ(r.line, 2 * 4 + 1);
+            EXPECT_EQ(r.plane, 2 * 4 + 1);
             EXPECT_EQ(r.start, 4);
             EXPECT_EQ(r.end, 6);
             EXPECT_EQ(r.area, (r.flags & SEG_ORIENTATION) == FACE_WEST ? 0 : 1);
@@ -198,7 +198,7 @@ TEST(LevelCompiler, BuildsDoorFramesAndPushwallFaces)
     ASSERT_GE(second, 0);
     EXPECT_EQ(c.read.bsp[(size_t)first].flags & SEG_ORIENTATION, FACE_WEST);
     EXPECT_EQ(c.read.bsp[(size_t)first].end - c.read.bsp[(size_t)first].start, 2);
-    EXPECT_EQ(c.read.bsp[(size_t)second].line, 18);
+    EXPECT_EQ(c.read.bsp[(size_t)second].plane, 18);
     /* Its texture is painted where it slides. */
     EXPECT_EQ(c.read.wall_rows[64 + 9][2], 1);
     EXPECT_EQ(c.read.wall_rows[64 + 10][2], 1);

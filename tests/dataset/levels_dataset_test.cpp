@@ -2,6 +2,7 @@
 #include "dataset/levels/level_check.h"
 #include "dataset/media.h"
 
+#include "assets/game_tables.h"
 #include "resources/resource_file.h"
 #include "support/run_program.h"
 #include "support/temp_folder.h"
@@ -87,8 +88,8 @@ TEST(Dataset, ScenarioFilesHoldTheirTablesMapsAndMedia)
         EXPECT_EQ(first, SCENARIO_FIRST_MAP_ID);
         for (uint16_t n = 0; n < count; n++) {
             const uint16_t next = table_words[2 + 5 * n], secret = table_words[3 + 5 * n];
-            EXPECT_TRUE(next == LEVEL_END || next < count);
-            EXPECT_TRUE(secret == LEVEL_END || secret < count);
+            EXPECT_TRUE(next == LEVEL_NONE || next < count);
+            EXPECT_TRUE(secret == LEVEL_NONE || secret < count);
             EXPECT_LE(table_words[5 + 5 * n], 9);
             EXPECT_LE(table_words[6 + 5 * n], 9);
             const std::vector<uint8_t> map = f.read(KDAT, (uint16_t)(first + n));
@@ -99,7 +100,7 @@ TEST(Dataset, ScenarioFilesHoldTheirTablesMapsAndMedia)
         const std::vector<uint8_t> sounds = f.read(KDAT, 135);
         const std::vector<uint16_t> sound_ids = words(sounds.data(), (uint32_t)sounds.size());
         ASSERT_FALSE(sound_ids.empty());
-        EXPECT_EQ(sound_ids.back(), SOUND_IDS_END);
+        EXPECT_EQ(sound_ids.back(), SOUND_LIST_END);
         EXPECT_TRUE(std::is_sorted(sound_ids.begin(), sound_ids.end()));
         EXPECT_TRUE(std::adjacent_find(sound_ids.begin(), sound_ids.end()) == sound_ids.end());
         for (uint16_t id : media_sound_ids()) {
@@ -125,7 +126,7 @@ TEST(Dataset, ScenarioFilesHoldTheirTablesMapsAndMedia)
         EXPECT_TRUE(never_mirrored);
         EXPECT_TRUE(remapped);
         for (uint16_t shape = 1; shape <= MEDIA_SHAPE_COUNT; shape++) {
-            EXPECT_TRUE(f.has(KDAT, (uint16_t)(MEDIA_SHAPE_ID_BASE + shape))) << shape;
+            EXPECT_TRUE(f.has(KDAT, (uint16_t)(SHAPE_BASE_ID + shape))) << shape;
         }
         EXPECT_TRUE(f.has(fourcc("PICT"), 1));
     }
@@ -214,7 +215,7 @@ TEST(MakeDataset, CompilesAPlayersFolderIntoAScenarioFile)
     const std::vector<uint8_t> table = f.read(KDAT, 146);
     ASSERT_EQ(table.size(), 14u);
     EXPECT_EQ(table[1], 1);                       /* one level */
-    EXPECT_EQ(table[4] << 8 | table[5], LEVEL_END);  /* its exit wins */
+    EXPECT_EQ(table[4] << 8 | table[5], LEVEL_NONE);  /* its exit wins */
     EXPECT_EQ(table[8] << 8 | table[9], 30);      /* par */
     EXPECT_TRUE(f.has(KDAT, SCENARIO_FIRST_MAP_ID));
 }

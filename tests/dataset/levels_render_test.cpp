@@ -7,16 +7,15 @@
 #include "assets/game_tables.h"
 #include "assets/level_map.h"
 #include "platform/video.h"
-#include "renderer/level_view.h"
 #include "renderer/render.h"
 #include "renderer/view.h"
 #include "renderer/walls.h"
 #include "resources/game_data.h"
-#include "resources/scenario.h"
+#include "state/game_state.h"
+#include "state/level_view.h"
+#include "state/world.h"
 #include "support/temp_folder.h"
 #include "writer/startup_set.h"
-#include "world/game_state.h"
-#include "world/world.h"
 
 #include <gtest/gtest.h>
 
@@ -42,16 +41,9 @@ protected:
         const std::string main = folder.write("main.rsrc", compose_resource_fork(startup_resources()));
         resources.main_file = resource_file_open(main.c_str(), nullptr);
         ASSERT_NE(resources.main_file, nullptr);
-        if (!view_tables.scale_table) {
-            view_tables_alloc();
-        }
         const ScreenMode &mode = SCREEN_MODES[0];
         pixels.assign((size_t)mode.width * FRAME_MAX_HEIGHT, 0);
-        frame_buffer_use_memory(pixels.data(), mode.width, mode.width, mode.height, mode.view_height, 0);
-        if (view_tables.built_mode != VIEW_NOTHING_BUILT) {
-            view_tables.built_mode = VIEW_MUST_REBUILD;
-        }
-        view_setup(0);
+        render_to_memory(pixels.data(), mode.width, mode.width, mode.height, mode.view_height, 0);
     }
 
     void TearDown() override
@@ -72,7 +64,7 @@ TEST_F(ShippedLevelsRender, EveryColumnIsDrawnFromEveryStandingPlace)
 {
     for (size_t s = 0; s < files.size(); s++) {
         const std::string path = write_dataset_file(folder.path, files[s], CONTAINER_MACBINARY);
-        ASSERT_TRUE(scenario_open(path.c_str()));
+        game_tables_change_scenario(path.c_str());
         load_game_tables();
         ASSERT_NE(game_tables.level_table, nullptr);
         for (uint16_t n = 0; n < game_tables.level_table->level_count; n++) {
@@ -81,8 +73,8 @@ TEST_F(ShippedLevelsRender, EveryColumnIsDrawnFromEveryStandingPlace)
             std::string error;
             ASSERT_TRUE(read_level_map(Bytes(level_map.map, level_map.map + level_map.map_length), read, error));
             int frames = 0;
-            for (int y = 1; y < MAP_SIDE - 1; y++) {
-                for (int x = 1; x < MAP_SIDE - 1; x++) {
+            for (int y = 1; y < MAP_SIZE - 1; y++) {
+                for (int x = 1; x < MAP_SIZE - 1; x++) {
                     /* Floor only, no door or pushwall tile; every third one. */
                     const uint16_t tile = world.tiles[y][x];
                     if (tile_is_wall(read.tile(x, y)) || (tile & 0x0600) || (x + 2 * y) % 3 != 0) {
@@ -95,7 +87,7 @@ TEST_F(ShippedLevelsRender, EveryColumnIsDrawnFromEveryStandingPlace)
                         std::fill(std::begin(walls.wall_heights), std::end(walls.wall_heights), UNDRAWN);
                         render_frame();
                         frames++;
-                        for (int column = 0; column < video.frame.view_width; column++) {
+                        for (int column = 0; column < frame_buffer.view_width; column++) {
                             ASSERT_NE(walls.wall_heights[column], UNDRAWN)
                                 << files[s].base << " level " << n << ": column " << column << " undrawn from " << x
                                 << "," << y << " heading " << heading;

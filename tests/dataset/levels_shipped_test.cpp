@@ -2,7 +2,7 @@
 #include "dataset/levels/level_check.h"
 #include "dataset/levels/level_reader.h"
 #include "dataset/media.h"
-#include "world/world.h"
+#include "state/world.h"
 
 #include <gtest/gtest.h>
 
@@ -68,16 +68,16 @@ TEST(ShippedMaps, EveryLevelPassesTheStructuralAndOrderingChecks)
  * once their key is in reach (lying there or carried by a boss that drops
  * it), and through pushwalls. */
 struct Reach {
-    std::vector<bool> reached = std::vector<bool>(MAP_SIDE * MAP_SIDE, false);
+    std::vector<bool> reached = std::vector<bool>(MAP_SIZE * MAP_SIZE, false);
     bool gold = false, silver = false;
 };
 
 static Reach explore(const ReadLevel &level)
 {
-    std::vector<int> lock(MAP_SIDE * MAP_SIDE, -1), thing(MAP_SIDE * MAP_SIDE, -1);
+    std::vector<int> lock(MAP_SIZE * MAP_SIZE, -1), thing(MAP_SIZE * MAP_SIZE, -1);
     int start = -1;
     for (const MapObjectRecord &o : level.objects) {
-        const int at = o.y * MAP_SIDE + o.x;
+        const int at = o.y * MAP_SIZE + o.x;
         if (o.type >= OBJECT_DOOR_FIRST && o.type < OBJECT_PUSHWALL) {
             lock[(size_t)at] = (o.type - OBJECT_DOOR_FIRST) >> 1;
         } else if (o.type < OBJECT_STATIC_FIRST) {
@@ -90,7 +90,7 @@ static Reach explore(const ReadLevel &level)
     while (grew && start >= 0) {
         grew = false;
         std::vector<int> stack{start};
-        std::vector<bool> seen(MAP_SIDE * MAP_SIDE, false);
+        std::vector<bool> seen(MAP_SIZE * MAP_SIZE, false);
         seen[(size_t)start] = true;
         while (!stack.empty()) {
             const int at = stack.back();
@@ -105,8 +105,8 @@ static Reach explore(const ReadLevel &level)
             reach.silver = reach.silver || type == OBJECT_STATIC_FIRST + 17 || type == OBJECT_ACTOR_FIRST + 9;
             static const int STEPS[4][2] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
             for (const auto &step : STEPS) {
-                const int x = at % MAP_SIDE + step[0], y = at / MAP_SIDE + step[1], next = y * MAP_SIDE + x;
-                if (x < 0 || y < 0 || x >= MAP_SIDE || y >= MAP_SIDE || seen[(size_t)next] ||
+                const int x = at % MAP_SIZE + step[0], y = at / MAP_SIZE + step[1], next = y * MAP_SIZE + x;
+                if (x < 0 || y < 0 || x >= MAP_SIZE || y >= MAP_SIZE || seen[(size_t)next] ||
                     tile_is_wall(level.tile(x, y))) {
                     continue;
                 }
@@ -130,7 +130,7 @@ static bool next_to_reached(const Reach &reach, int x, int y)
     static const int STEPS[4][2] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
     for (const auto &step : STEPS) {
         const int nx = x + step[0], ny = y + step[1];
-        if (nx >= 0 && ny >= 0 && nx < MAP_SIDE && ny < MAP_SIDE && reach.reached[(size_t)(ny * MAP_SIDE + nx)]) {
+        if (nx >= 0 && ny >= 0 && nx < MAP_SIZE && ny < MAP_SIZE && reach.reached[(size_t)(ny * MAP_SIZE + nx)]) {
             return true;
         }
     }
@@ -146,7 +146,7 @@ TEST(ShippedMaps, EveryLevelCanBeFinishedAndEveryPickupReached)
             const Reach reach = explore(level);
             bool finishable = false;
             for (const MapObjectRecord &o : level.objects) {
-                const bool on_reach = reach.reached[(size_t)(o.y * MAP_SIDE + o.x)];
+                const bool on_reach = reach.reached[(size_t)(o.y * MAP_SIZE + o.x)];
                 if (o.type == OBJECT_EXIT && next_to_reached(reach, o.x, o.y)) {
                     finishable = true;
                 }
@@ -226,10 +226,10 @@ TEST(ShippedMaps, MainEpisodeLinksItsSecretLevelAndEndsWithTheLord)
     const ShippedScenario s = load(MAIN_EPISODE);
     std::set<int> main_line;
     int last = 0;
-    for (int n = 0; n != LEVEL_END && main_line.insert(n).second; n = s.entries[(size_t)n].next) {
+    for (int n = 0; n != LEVEL_NONE && main_line.insert(n).second; n = s.entries[(size_t)n].next) {
         last = n;
     }
-    EXPECT_EQ(s.entries[(size_t)last].next, LEVEL_END);
+    EXPECT_EQ(s.entries[(size_t)last].next, LEVEL_NONE);
     bool lord = false;
     for (const MapObjectRecord &o : s.read[(size_t)last].objects) {
         lord = lord || o.type == OBJECT_ACTOR_FIRST + ACTOR_ARMOURED_BOSS;

@@ -1,11 +1,11 @@
 /* Sounds, instruments and songs: every sound loads in the form the game
  * reads, the instruments are 22 bytes over samples of the main file, and
  * midicsv reads every song with the notes and times we wrote. */
-#include "assets/packed.h"
 #include "dataset/audio/instruments.h"
 #include "dataset/audio/songs.h"
 #include "dataset/audio/sound_image.h"
 #include "dataset/media_fixture.h"
+#include "resources/packed.h"
 #include "support/external_tools.h"
 
 #include <SDL3/SDL.h>

@@ -1,6 +1,7 @@
 /* The status picture sets: valid as the game checks them, and every
  * element placed where the bar layout and the weapon bases put it stays
  * inside the frame. */
+#include "assets/status_pictures.h"
 #include "dataset/media.h"
 #include "dataset/media_fixture.h"
 #include "platform/video.h"

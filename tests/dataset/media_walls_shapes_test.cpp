@@ -1,10 +1,10 @@
 /* Wall textures and sprite shapes as the map loader reads them: the
  * texture list resolves, every texture unpacks to what was drawn, and
  * every shape passes the loader's check and draws back to its picture. */
-#include "assets/packed.h"
 #include "dataset/art/sprites.h"
 #include "dataset/art/walls.h"
 #include "dataset/media_fixture.h"
+#include "resources/packed.h"
 
 #include <SDL3/SDL.h>
 
@@ -20,7 +20,7 @@ TEST_F(MediaTest, WallListResolvesToTexturesOfTheScenario)
     const std::vector<uint16_t> list = media_wall_texture_list();
     ASSERT_GE(list.size(), 65u);
     int never_mirrored = 0, remapped = 0;
-    for (int t = 0; t < MEDIA_WALL_TEXTURES; t++) {
+    for (int t = 0; t < WALL_TEXTURE_COUNT; t++) {
         const uint16_t entry = list[1 + (size_t)t];
         const uint16_t id = entry & 0x3FFF;
         SCOPED_TRACE(t);
@@ -101,7 +101,7 @@ TEST_F(MediaTest, EveryShapePassesTheCheckAndDrawsItsPicture)
 {
     for (int n = 1; n <= MEDIA_SHAPE_COUNT; n++) {
         SCOPED_TRACE(n);
-        const uint16_t id = (uint16_t)(MEDIA_SHAPE_ID_BASE + n);
+        const uint16_t id = (uint16_t)(SHAPE_BASE_ID + n);
         ResourceEntry *resource = game_data_load(id);
         ASSERT_NE(resource, nullptr);
         uint32_t size = 0;

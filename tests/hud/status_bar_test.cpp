@@ -1,10 +1,12 @@
 #include "assets/game_tables.h"
+#include "assets/status_pictures.h"
 #include "hud/status_bar.h"
 #include "platform/video.h"
 #include "resources/game_data.h"
+#include "state/game_state.h"
+#include "state/play_state.h"
 #include "support/temp_folder.h"
-#include "world/game_state.h"
-#include "world/play_state.h"
+#include "ui/screens.h"
 #include "writer/fork_writer.h"
 #include "writer/startup_set.h"
 
@@ -75,12 +77,12 @@ protected:
     void use_mode(uint16_t mode)
     {
         ASSERT_EQ(set_screen_mode(mode), mode);
-        for (int y = 0; y < video.frame.frame_height; y++) {
-            SDL_memset(video.frame.pixels + video.frame.row_offsets[y], UNTOUCHED, video.frame.view_width);
+        for (int y = 0; y < frame_buffer.frame_height; y++) {
+            SDL_memset(frame_buffer.pixels + frame_buffer.row_offsets[y], UNTOUCHED, frame_buffer.view_width);
         }
     }
 
-    static uint8_t pixel(Point at) { return video.frame.pixels[video.frame.row_offsets[at.y] + at.x]; }
+    static uint8_t pixel(Point at) { return frame_buffer.pixels[frame_buffer.row_offsets[at.y] + at.x]; }
 
     /* The pictures drawn at the digit positions of a number. */
     static std::vector<int> digits_at(Point at, int count, int step)
@@ -135,7 +137,7 @@ TEST_F(StatusBarTest, WholeBarLandsWhereEachModePutsIt)
 TEST_F(StatusBarTest, ModesOutsideTheFourUseTheFirstLayout)
 {
     use_mode(2);
-    video.frame.screen_mode = 9;
+    frame_buffer.screen_mode = 9;
     status_draw_health(42);
     const ModeLayout &l = MODE_LAYOUTS[0];
     EXPECT_EQ(digits_at(l.health, 3, l.step), digit_pictures({0, 4, 2}));

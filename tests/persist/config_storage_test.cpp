@@ -1,7 +1,7 @@
 #include "persist/config.h"
 #include "platform/input.h"
+#include "state/game_state.h"
 #include "support/temp_folder.h"
-#include "world/game_state.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "persist/config.h"
 #include "platform/input.h"
-#include "world/game_state.h"
+#include "state/game_state.h"
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,12 @@
  * AutoMap key, gamepad and raw joystick buttons, the keyboard state, the
  * mouse, triggers, sticks and strafe mode. Events are pushed into SDL's
  * queue on the dummy video driver. */
+#include "app/play_input.h"
 #include "assets/game_tables.h"
 #include "persist/config.h"
 #include "platform/input.h"
 #include "world/automap.h"
-#include "world/game_state.h"
+#include "state/game_state.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,10 @@
 #include "app/app.h"
+#include "assets/status_pictures.h"
+#include "platform/events.h"
 #include "platform/video.h"
 #include "resources/game_data.h"
 #include "support/temp_folder.h"
+#include "ui/screens.h"
 #include "writer/fork_writer.h"
 #include "writer/startup_set.h"
 
@@ -41,23 +44,23 @@ TEST_F(Video, ScreenModeFallsBackToTheLargestModeWithAValidSet)
 {
     open_resources({144});
     EXPECT_EQ(set_screen_mode(3), 1) << "modes 3 and 2 share the missing set";
-    EXPECT_EQ(video.frame.view_width, 512);
-    EXPECT_EQ(video.frame.frame_height, 384);
-    EXPECT_EQ(video.frame.view_height, 320);
-    EXPECT_EQ(video.frame.screen_mode, 1);
-    EXPECT_NE(video.screen_pictures[56], nullptr) << "mode 1 has 57 pictures";
+    EXPECT_EQ(frame_buffer.view_width, 512);
+    EXPECT_EQ(frame_buffer.frame_height, 384);
+    EXPECT_EQ(frame_buffer.view_height, 320);
+    EXPECT_EQ(frame_buffer.screen_mode, 1);
+    EXPECT_NE(status_pictures.pictures[56], nullptr) << "mode 1 has 57 pictures";
 }
 
 TEST_F(Video, SelectingTheCurrentModeChangesNothing)
 {
     open_resources({});
     ASSERT_EQ(set_screen_mode(2), 2);
-    const SDL_Surface *surface = video.frame.surface;
-    const uint8_t *block = video.picture_set_block;
+    const SDL_Surface *surface = video.frame_surface;
+    const uint8_t *block = status_pictures.block;
     EXPECT_EQ(set_screen_mode(2), 2);
-    EXPECT_EQ(video.frame.surface, surface);
-    EXPECT_EQ(video.picture_set_block, block);
-    EXPECT_EQ(video.screen_pictures[47], nullptr) << "mode 2 has 47 pictures";
+    EXPECT_EQ(video.frame_surface, surface);
+    EXPECT_EQ(status_pictures.block, block);
+    EXPECT_EQ(status_pictures.pictures[47], nullptr) << "mode 2 has 47 pictures";
 }
 
 static void set_mode_without_any_set(Video *)
@@ -75,9 +78,9 @@ TEST_F(Video, FrameRowsFollowThePitch)
 {
     open_resources({});
     set_screen_mode(0);
-    EXPECT_GE(video.frame.pitch, 320);
+    EXPECT_GE(frame_buffer.pitch, 320);
     for (int y : {0, 1, 199, 479}) {
-        EXPECT_EQ(video.frame.row_offsets[y], (uint32_t)y * video.frame.pitch);
+        EXPECT_EQ(frame_buffer.row_offsets[y], (uint32_t)y * frame_buffer.pitch);
     }
 }
 
@@ -91,7 +94,7 @@ TEST_F(Video, PaletteKeepsEntryZeroWhiteAndBlueAboveZero)
     colors[3 * 7 + 1] = 20;
     colors[3 * 7 + 2] = 0;
     apply_colors(colors);
-    const SDL_Color *table = video.frame.palette->colors;
+    const SDL_Color *table = video.frame_palette->colors;
     EXPECT_EQ(table[0].r, 255);
     EXPECT_EQ(table[0].g, 255);
     EXPECT_EQ(table[0].b, 255);
@@ -123,9 +126,9 @@ TEST_F(Video, FadeLandsOnTheTargetAndAnEqualTargetTakesNoTime)
     fade_to_colors(target);
     EXPECT_TRUE(std::equal(target, target + 768, video.current_colors));
 
-    app.last_tick = 12345;  /* a paced step would move it */
+    event_loop.last_tick = 12345;  /* a paced step would move it */
     fade_to_colors(target);
-    EXPECT_EQ(app.last_tick, 12345u) << "no tick may pass when nothing changes";
+    EXPECT_EQ(event_loop.last_tick, 12345u) << "no tick may pass when nothing changes";
 }
 
 TEST_F(Video, ClearFrameUsesTheColourOfEntry255)
@@ -134,10 +137,10 @@ TEST_F(Video, ClearFrameUsesTheColourOfEntry255)
     set_screen_mode(0);
     raw_picture_blit(encode_raw_picture(startup_picture()).data(), 0, 0);
     clear_frame();
-    const SDL_Color wanted = video.frame.palette->colors[255];
-    for (int y = 0; y < video.frame.frame_height; y += 37) {
-        for (int x = 0; x < video.frame.view_width; x += 31) {
-            const SDL_Color got = video.frame.palette->colors[video.frame.pixels[video.frame.row_offsets[y] + x]];
+    const SDL_Color wanted = video.frame_palette->colors[255];
+    for (int y = 0; y < frame_buffer.frame_height; y += 37) {
+        for (int x = 0; x < frame_buffer.view_width; x += 31) {
+            const SDL_Color got = video.frame_palette->colors[frame_buffer.pixels[frame_buffer.row_offsets[y] + x]];
             EXPECT_EQ(got.r, wanted.r);
             EXPECT_EQ(got.g, wanted.g);
             EXPECT_EQ(got.b, wanted.b);
@@ -152,8 +155,8 @@ TEST_F(Video, RawPictureIsClippedToTheFrame)
     const Bytes picture = encode_raw_picture(startup_picture());  /* 512 x 384, larger than 320 x 200 */
     raw_picture_blit(picture.data(), -10, -20);
     const IndexedImage image = startup_picture();
-    EXPECT_EQ(video.frame.pixels[0], image.pixels[20 * image.width + 10]);
-    EXPECT_EQ(video.frame.pixels[video.frame.row_offsets[199] + 319], image.pixels[219 * image.width + 329]);
+    EXPECT_EQ(frame_buffer.pixels[0], image.pixels[20 * image.width + 10]);
+    EXPECT_EQ(frame_buffer.pixels[frame_buffer.row_offsets[199] + 319], image.pixels[219 * image.width + 329]);
     raw_picture_blit(picture.data(), 400, 300);  /* wholly outside: nothing to do */
 }
 

@@ -123,9 +123,8 @@ TEST_F(BspSafety, RandomTreesAndRowsDrawSafely)
     for (int trial = 0; trial < 60; trial++) {
         std::vector<BspRecord> records(1 + random() % 40);
         for (BspRecord &r : records) {
-            r = {(uint8_t)random(), (uint8_t)random(),
-                 {(uint8_t)(random() % records.size()), (uint8_t)(random() % 2 ? 0 : random()), (uint8_t)random(),
-                  (uint8_t)random()}};
+            r = {(uint8_t)random(), (uint8_t)random(), (uint8_t)(random() % records.size()),
+                 (uint8_t)(random() % 2 ? 0 : random()), (uint8_t)random(), (uint8_t)random()};
         }
         level_view.bsp = records.data();
         level_view.bsp_count = (uint16_t)records.size();

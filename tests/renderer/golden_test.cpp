@@ -16,13 +16,14 @@
 
 #include "assets/game_tables.h"
 #include "assets/level_map.h"
+#include "assets/status_pictures.h"
 #include "hud/status_bar.h"
 #include "renderer/render_fixture.h"
 #include "resources/game_data.h"
-#include "resources/scenario.h"
+#include "state/play_state.h"
 #include "support/temp_folder.h"
-#include "world/play_state.h"
 #include "writer/png_writer.h"
+#include <SDL3/SDL.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -61,7 +62,7 @@ static const GoldenScene SCENES[] = {
 static uint64_t frame_hash()
 {
     uint64_t hash = 0xcbf29ce484222325ull;
-    const FrameBuffer &frame = video.frame;
+    const FrameBuffer &frame = frame_buffer;
     for (int y = 0; y < frame.frame_height; y++) {
         const uint8_t *row = frame.pixels + frame.row_offsets[y];
         for (int x = 0; x < frame.view_width; x++) {
@@ -95,7 +96,7 @@ protected:
         DatasetFile main = {MAIN_FILE_BASE, compose_resource_fork(dataset_main_resources()), {}};
         resources.main_file = resource_file_open(write_dataset_file(folder.path, main, CONTAINER_RAW).c_str(), nullptr);
         ASSERT_NE(resources.main_file, nullptr);
-        ASSERT_TRUE(scenario_open(write_dataset_file(folder.path, scenario, CONTAINER_RAW).c_str()));
+        game_tables_change_scenario(write_dataset_file(folder.path, scenario, CONTAINER_RAW).c_str());
         load_game_tables();
         ASSERT_NE(game_tables.level_table, nullptr);
         ResourceEntry *colors = game_data_load(PLAY_PALETTE_ID);
@@ -111,18 +112,18 @@ protected:
         free_level_graphics();
         release_game_tables();
         resources_close_all();
-        SDL_free(video.picture_set_block);
+        status_pictures_release();
         level_map = {};
         RenderTest::TearDown();
     }
 
     void use_status_pictures(int mode)
     {
-        SDL_free(video.picture_set_block);
+        status_pictures_release();
         const ScreenMode &m = SCREEN_MODES[mode];
         uint32_t length = 0;
-        video.picture_set_block = game_data_load_unpacked(m.picture_set_id, &length);
-        ASSERT_TRUE(status_pictures_index(video.picture_set_block, length, m.picture_count, video.screen_pictures));
+        status_pictures.block = game_data_load_unpacked(m.picture_set_id, &length);
+        ASSERT_TRUE(status_pictures_index(status_pictures.block, length, m.picture_count, status_pictures.pictures));
     }
 
     void draw(const GoldenScene &scene)
@@ -156,7 +157,7 @@ protected:
 
     void save_png(const std::string &name)
     {
-        const FrameBuffer &frame = video.frame;
+        const FrameBuffer &frame = frame_buffer;
         SDL_CreateDirectory(png_folder().c_str());
         const std::string path = png_folder() + "/" + name + ".png";
         ASSERT_TRUE(write_file(path, png_encode_indexed(frame.pixels, frame.view_width, frame.frame_height,

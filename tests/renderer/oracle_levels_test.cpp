@@ -18,7 +18,6 @@
 #include "assets/game_tables.h"
 #include "assets/level_map.h"
 #include "resources/game_data.h"
-#include "resources/scenario.h"
 #include "support/temp_folder.h"
 #include "writer/fork_writer.h"
 #include "writer/startup_set.h"
@@ -235,7 +234,7 @@ protected:
     uint16_t open_scenario(size_t s)
     {
         const std::string path = write_dataset_file(folder.path, scenario(s), CONTAINER_RAW);
-        EXPECT_TRUE(scenario_open(path.c_str()));
+        game_tables_change_scenario(path.c_str());
         load_game_tables();
         EXPECT_NE(game_tables.level_table, nullptr);
         return game_tables.level_table ? game_tables.level_table->level_count : 0;
@@ -431,8 +430,8 @@ protected:
         std::fill(std::begin(walls.wall_heights), std::end(walls.wall_heights), UNDRAWN);
         render_frame();
         tally.frames++;
-        const int width = video.frame.view_width;
-        const int middle = video.frame.view_height / 2;
+        const int width = frame_buffer.view_width;
+        const int middle = frame_buffer.view_height / 2;
         const OracleView eye = oracle_view(p.x, p.y, p.heading, width);
         const double widest = column_window(eye.half_width, 0);
         const std::vector<double> leaf_ends = door_leaf_ends(eye);
@@ -582,8 +581,8 @@ TEST_F(OracleLevels, NoticesAPartitionNodeWalkedFarSideFirst)
         /* The root's greater subtree, its children swapped. */
         BspRecord &node = level_view.bsp[bsp_greater_child(&level_view.bsp[0])];
         ASSERT_FALSE(node.flags & REC_SEGMENT);
-        std::swap(node.data[0], node.data[2]);
-        std::swap(node.data[1], node.data[3]);
+        std::swap(node.start, node.row);
+        std::swap(node.end, node.area);
     });
     EXPECT_GT(tally.height_mismatches, 0);
     EXPECT_GT(tally.face_mismatches, 0);
@@ -596,8 +595,8 @@ TEST_F(OracleLevels, NoticesAWallMovedByHalfATile)
         BspRecord *longest = nullptr;
         for (uint32_t i = 0; i < level_view.bsp_count; i++) {
             BspRecord &r = level_view.bsp[i];
-            if ((r.flags & REC_SEGMENT) && r.data[2] < DOOR_FRAME_ROW &&
-                (!longest || r.data[1] - r.data[0] > longest->data[1] - longest->data[0])) {
+            if ((r.flags & REC_SEGMENT) && r.row < DOOR_FRAME_ROW &&
+                (!longest || r.end - r.start > longest->end - longest->start)) {
                 longest = &r;
             }
         }

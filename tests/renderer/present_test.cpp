@@ -2,9 +2,12 @@
  * and a pending palette reset fades once, after the first frame. */
 #include "app/app.h"
 #include "persist/config.h"
+#include "platform/events.h"
+#include "platform/video.h"
 #include "renderer/render_fixture.h"
 #include "resources/game_data.h"
 #include "support/temp_folder.h"
+#include "ui/screens.h"
 #include "writer/fork_writer.h"
 #include "writer/startup_set.h"
 
@@ -53,8 +56,8 @@ TEST_F(Present, APendingPaletteResetFadesAfterTheFirstFrameOnly)
     uint64_t faded = SDL_GetTicksNS() - start;
     EXPECT_EQ(frame_inputs.palette_reset_pending, 0);
     EXPECT_GE(faded, 14 * TICK_NS) << "a fade of 16 ticks ran";
-    EXPECT_EQ(video.frame.pixels[video.frame.row_offsets[0]], CEILING_COLOUR);
-    EXPECT_EQ(video.frame.pixels[video.frame.row_offsets[159] + 319], FLOOR_COLOUR);
+    EXPECT_EQ(frame_buffer.pixels[frame_buffer.row_offsets[0]], CEILING_COLOUR);
+    EXPECT_EQ(frame_buffer.pixels[frame_buffer.row_offsets[159] + 319], FLOOR_COLOUR);
 
     start = SDL_GetTicksNS();
     render_view();

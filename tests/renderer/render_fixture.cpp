@@ -38,43 +38,39 @@ void RenderTest::SetUp()
     frame_inputs = {};
     game_state = {};
     view = {};
-    video = {};
+    frame_buffer = {};
 }
 
 void RenderTest::TearDown()
 {
     level_view = {};
     world = {};
-    video = {};
+    frame_buffer = {};
 }
 
 void RenderTest::use_size(int width, int frame_height, int view_height)
 {
-    configure(width, frame_height, view_height, SCREEN_MODE_NONE, SCREEN_MODE_COUNT);
+    configure(width, frame_height, view_height, SCREEN_MODE_NONE);
 }
 
-void RenderTest::configure(int width, int frame_height, int view_height, uint16_t screen_mode, int16_t table_mode)
+void RenderTest::configure(int width, int frame_height, int view_height, uint16_t screen_mode)
 {
     const uint16_t pitch = (uint16_t)(width + TEST_PITCH_PADDING);
     pixels.assign((size_t)pitch * FRAME_MAX_HEIGHT, 0xEE);
-    frame_buffer_use_memory(pixels.data(), pitch, (uint16_t)width, (uint16_t)frame_height, (uint16_t)view_height,
-                            screen_mode);
-    if (view_tables.built_mode != VIEW_NOTHING_BUILT) {
-        view_tables.built_mode = VIEW_MUST_REBUILD;
-    }
-    view_setup(table_mode);
+    render_to_memory(pixels.data(), pitch, (uint16_t)width, (uint16_t)frame_height, (uint16_t)view_height,
+                     screen_mode);
 }
 
 void RenderTest::use_mode(int mode)
 {
     const ScreenMode &m = SCREEN_MODES[mode];
-    configure(m.width, m.height, m.view_height, (uint16_t)mode, (int16_t)mode);
+    configure(m.width, m.height, m.view_height, (uint16_t)mode);
 }
 
 int RenderTest::wall_rows_drawn(int x) const
 {
     int count = 0;
-    for (int y = 0; y < video.frame.view_height; y++) {
+    for (int y = 0; y < frame_buffer.view_height; y++) {
         uint8_t p = pixel(x, y);
         count += p != CEILING_COLOUR && p != FLOOR_COLOUR;
     }

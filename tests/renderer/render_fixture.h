@@ -2,13 +2,13 @@
  * renderer draws without a window or a level file. */
 #pragma once
 
-#include "platform/video.h"
-#include "renderer/level_view.h"
+#include "renderer/frame.h"
 #include "renderer/render.h"
 #include "renderer/view.h"
 #include "renderer/walls.h"
-#include "world/game_state.h"
-#include "world/world.h"
+#include "state/game_state.h"
+#include "state/level_view.h"
+#include "state/world.h"
 
 #include <gtest/gtest.h>
 
@@ -21,14 +21,14 @@ constexpr int TEST_PITCH_PADDING = 24;
 
 inline BspRecord bsp_node(uint8_t split, uint8_t kind, uint16_t greater, uint16_t lesser)
 {
-    return {split, kind, {(uint8_t)greater, (uint8_t)(greater >> 8), (uint8_t)lesser, (uint8_t)(lesser >> 8)}};
+    return {split, kind, (uint8_t)greater, (uint8_t)(greater >> 8), (uint8_t)lesser, (uint8_t)(lesser >> 8)};
 }
 
 inline BspRecord bsp_segment(int orientation, uint8_t plane, uint8_t start, uint8_t end, uint8_t row, uint8_t area,
                              bool last)
 {
     uint8_t flags = (uint8_t)(REC_SEGMENT | orientation | (last ? SEG_LAST : 0));
-    return {plane, flags, {start, end, row, area}};
+    return {plane, flags, start, end, row, area};
 }
 
 /* A shape of `width` columns, each one post from half-texel rows top to
@@ -44,7 +44,7 @@ protected:
     std::map<int, std::vector<uint8_t>> shape_bytes;
 
     void SetUp() override;
-    void configure(int width, int frame_height, int view_height, uint16_t screen_mode, int16_t table_mode);
+    void configure(int width, int frame_height, int view_height, uint16_t screen_mode);
     void TearDown() override;
 
     /* A FrameBuffer of one of the screen modes, tables built for it. */
@@ -53,7 +53,7 @@ protected:
      * tables built for its width. */
     void use_size(int width, int frame_height, int view_height);
 
-    uint8_t pixel(int x, int y) const { return pixels[video.frame.row_offsets[y] + x]; }
+    uint8_t pixel(int x, int y) const { return pixels[frame_buffer.row_offsets[y] + x]; }
     /* The rows of column x whose colour is not the ceiling's or floor's. */
     int wall_rows_drawn(int x) const;
 

@@ -1,3 +1,4 @@
+#include "assets/status_pictures.h"
 #include "renderer/render_fixture.h"
 
 #include <random>
@@ -87,7 +88,7 @@ TEST_F(Sprites, WallsHideSpritesBehindThemButNotOneAsNearAsTheWall)
     for (uint16_t wall_height : {(uint16_t)(scale + 1), scale}) {
         std::fill(std::begin(walls.wall_heights), std::end(walls.wall_heights), wall_height);
         for (int y = 0; y < 320; y++) {
-            pixels[video.frame.row_offsets[y] + 320] = 0;
+            pixels[frame_buffer.row_offsets[y] + 320] = 0;
         }
         draw_vis_sprite(*sprites.vis_sprite_order[0]);
         EXPECT_EQ(pixel(320, 160), wall_height == scale ? 10 : 0) << "wall half-height " << wall_height;
@@ -169,7 +170,7 @@ TEST_F(Sprites, TheCentredShapeCoversEverythingAndLeavesNoWallHeights)
         ASSERT_EQ(walls.wall_heights[x], 0) << x;
         bool inside = x >= 320 - width / 2 && x < 320 - width / 2 + width;
         for (int y : {40, 160, 279}) {
-            ASSERT_EQ(pixel(x, y), inside ? 40 : without[video.frame.row_offsets[y] + x]) << x << "," << y;
+            ASSERT_EQ(pixel(x, y), inside ? 40 : without[frame_buffer.row_offsets[y] + x]) << x << "," << y;
         }
     }
     EXPECT_EQ(pixel(320, 39), 10) << "the static's column above the shape";
@@ -214,7 +215,7 @@ protected:
             e.push_back(i % w < w / 2 ? 0xFF : 0x00);
         }
         entries.push_back(e);
-        video.screen_pictures[index] = entries.back().data();
+        status_pictures.pictures[index] = entries.back().data();
     }
 
     void SetUp() override
@@ -248,7 +249,7 @@ TEST_F(Weapon, FramesPlacementAndMask)
         game_state.attack_frame = (uint16_t)c.attack_frame;
         render_frame();
         const uint8_t left_half = pixel(c.base_x + 3, c.base_y + 5);
-        EXPECT_EQ(left_half, c.base_y + 5 < video.frame.view_height / 2 ? CEILING_COLOUR : FLOOR_COLOUR)
+        EXPECT_EQ(left_half, c.base_y + 5 < frame_buffer.view_height / 2 ? CEILING_COLOUR : FLOOR_COLOUR)
             << "mask keeps the view";
         EXPECT_EQ(pixel(c.base_x + 12, c.base_y + 5), c.colour) << "mode " << c.mode << " weapon " << c.weapon;
         EXPECT_NE(pixel(c.base_x + 16, c.base_y + 5), c.colour) << "16 wide";
@@ -277,7 +278,7 @@ TEST_F(Weapon, HiddenOrUnknownWeaponsDrawNothingAndPicturesAreClipped)
     game_state.attack_frame = 0;
     render_frame();
     EXPECT_EQ(pixel(319, 199), 7);
-    EXPECT_EQ(pixels[video.frame.row_offsets[199] + 320], 0xEE) << "nothing past the width";
+    EXPECT_EQ(pixels[frame_buffer.row_offsets[199] + 320], 0xEE) << "nothing past the width";
     EXPECT_EQ(pixel(0, 200), 0xEE) << "nothing past the height";
     game_state.attack_frame = 1;
     render_frame();

@@ -1,3 +1,4 @@
+#include "platform/video.h"
 #include "renderer/render_fixture.h"
 
 #include <cmath>
@@ -118,19 +119,19 @@ TEST_F(ViewTablesTest, SameModeTwiceBuildsOnce)
     use_mode(2);
     ASSERT_EQ(view_tables.built_mode, 2);
     view_tables.scale_table[100] = 7;
-    EXPECT_TRUE(view_setup(2));
+    view_setup(2);
     EXPECT_EQ(view_tables.scale_table[100], 7) << "nothing rebuilt for the mode already built";
-    EXPECT_TRUE(view_setup(3));
+    view_setup(3);
     EXPECT_EQ(view_tables.scale_table[100], 640 / 2 * 144 / 100) << "another mode rebuilds even at the same width";
     EXPECT_EQ(view_tables.built_mode, 3);
 }
 
-TEST_F(ViewTablesTest, MustRebuildRebuildsTheSameModeForTheNewWidth)
+TEST_F(ViewTablesTest, ANewWidthRebuildsTheSameMode)
 {
     use_mode(2);
-    video.frame.view_width = 320;
-    view_tables.built_mode = VIEW_MUST_REBUILD;
+    frame_buffer.view_width = 320;
     view_setup(2);
+    EXPECT_EQ(view_tables.built_width, 320);
     EXPECT_EQ(view_tables.scale_table[256], 90);
     EXPECT_EQ(view_tables.angle_to_column[2048], 160);
 }
@@ -151,22 +152,18 @@ TEST_F(ViewTablesTest, WidthIndependentTablesAreBuiltOnlyOnce)
     EXPECT_NE(view_tables.tangent_table[5], 1234) << "the very first build makes them";
 }
 
-/* The window layer marks the tables for a rebuild whenever it changes the
- * frame's size, but not before anything was built. */
-TEST(ViewTablesSeam, ReconfiguringTheFrameMarksTheTablesForARebuild)
+/* Changing the frame's size through the window layer is enough: the next
+ * view_setup sees the new width without anyone asking for a rebuild. */
+TEST(ViewTablesSeam, ReconfiguringTheFrameRebuildsOnTheNextSetup)
 {
     ASSERT_TRUE(SDL_Init(SDL_INIT_VIDEO));
-    if (!view_tables.scale_table) {
-        view_tables_alloc();
-    }
-    view_tables.built_mode = VIEW_NOTHING_BUILT;
     video_configure(320, 200);
-    EXPECT_EQ(view_tables.built_mode, VIEW_NOTHING_BUILT);
     view_setup(0);
+    EXPECT_EQ(view_tables.angle_to_column[2048], 160);
     video_configure(320, 200);
-    EXPECT_EQ(view_tables.built_mode, 0) << "same size: nothing reconfigured";
+    view_setup(0);
+    EXPECT_EQ(view_tables.built_width, 320) << "same size: nothing rebuilt";
     video_configure(640, 400);
-    EXPECT_EQ(view_tables.built_mode, VIEW_MUST_REBUILD);
     view_setup(0);
     EXPECT_EQ(view_tables.angle_to_column[2048], 320) << "mode 0 rebuilt for the new width";
 

@@ -41,7 +41,7 @@ TEST_F(Walls, HeightsInAConvexRoomMatchARayCast)
         load_tree();
         set_texture(0, 100);
         set_texture(1, 101);
-        const int width = video.frame.view_width;
+        const int width = frame_buffer.view_width;
         const double numerator = width / 2 * 144.0;
         double worst = 0;
         for (int trial = 0; trial < 150; trial++) {
@@ -69,7 +69,7 @@ TEST_F(Walls, HeightsInAConvexRoomMatchARayCast)
                 ASSERT_LE(error, 4 + 0.04 * expected)
                     << "mode " << mode << " viewer " << vx << "," << vy << " heading " << heading << " column " << x;
                 worst = std::max(worst, error / expected);
-                ASSERT_EQ(wall_rows_drawn(x), std::min(2 * (int)got, (int)video.frame.view_height)) << x;
+                ASSERT_EQ(wall_rows_drawn(x), std::min(2 * (int)got, (int)frame_buffer.view_height)) << x;
             }
         }
         EXPECT_LT(worst, 0.25) << "mode " << mode;
@@ -94,7 +94,7 @@ TEST_F(Walls, EveryColumnDrawnOnceFacingAWall)
         ASSERT_EQ(pixel(x, 160 + 45), FLOOR_COLOUR);
     }
     EXPECT_EQ(pixel(639, 319), FLOOR_COLOUR);
-    EXPECT_EQ(pixels[video.frame.row_offsets[0] + 640], 0xEE) << "the pitch's padding is never written";
+    EXPECT_EQ(pixels[frame_buffer.row_offsets[0] + 640], 0xEE) << "the pitch's padding is never written";
 }
 
 /* Texture column drawn at the screen centre, facing each wall from the
@@ -200,8 +200,8 @@ TEST_F(Walls, TexturePositionStaysInsideTheSegment)
         uint16_t vy = (uint16_t)(1000 + random() % 5000);
         place_viewer(vx, vy, (uint16_t)(random() % HEADINGS));
         render_frame();
-        for (int y = 0; y < video.frame.view_height; y++) {
-            for (int x = 0; x < video.frame.view_width; x += 3) {
+        for (int y = 0; y < frame_buffer.view_height; y++) {
+            for (int x = 0; x < frame_buffer.view_width; x += 3) {
                 ASSERT_NE(pixel(x, y), 250) << vx << "," << vy << " heading " << view.view_heading;
             }
         }
@@ -284,7 +284,7 @@ TEST_F(Doors, DoorKindsChooseTheFaceAndNumbersBeyondTheCountAreSkipped)
     render_frame();
     EXPECT_EQ(pixel(320, 160), 100) << "the room's wall behind the missing door";
     EXPECT_FALSE(tree[0].flags & SEG_SEEN);
-    tree[0].data[2] = 255;  /* door 126 of a list of 64 */
+    tree[0].row = 255;  /* door 126 of a list of 64 */
     world.door_count = 64;
     render_frame();
     EXPECT_EQ(pixel(320, 160), 100);
@@ -292,7 +292,7 @@ TEST_F(Doors, DoorKindsChooseTheFaceAndNumbersBeyondTheCountAreSkipped)
 
 TEST_F(Doors, AMovingPushwallIsDrawnAtItsOffset)
 {
-    tree[0].data[2] = 0;  /* an ordinary wall now */
+    tree[0].row = 0;  /* an ordinary wall now */
     for (int i = 0; i < WALL_ROW_LENGTH; i++) {
         level_view.wall_rows[0][i] = 59;
     }

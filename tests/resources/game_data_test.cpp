@@ -1,6 +1,6 @@
 #include "resource_test_util.h"
 
-#include "resources/byte_order.h"
+#include "base/byte_order.h"
 #include "resources/game_data.h"
 
 #include <SDL3/SDL.h>

@@ -1,7 +1,7 @@
 /* Small helpers shared by the resource archive tests. */
 #pragma once
 
-#include "resources/byte_order.h"
+#include "base/byte_order.h"
 #include "resources/resource_file.h"
 #include "support/temp_folder.h"
 #include "writer/fork_writer.h"

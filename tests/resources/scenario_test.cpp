@@ -1,6 +1,7 @@
 #include "resource_test_util.h"
 
-#include "resources/byte_order.h"
+#include "assets/scenario_list.h"
+#include "base/byte_order.h"
 #include "resources/game_data.h"
 #include "resources/scenario.h"
 #include "writer/encoders.h"
@@ -73,12 +74,12 @@ TEST_F(Scenario, OpenReplacesTheCurrentScenario)
 {
     const std::string first = write_container(folder.path, "First.bin", CONTAINER_MACBINARY, level_fork(1));
     const std::string second = write_container(folder.path, "Second", CONTAINER_APPLEDOUBLE, level_fork(2));
-    ASSERT_TRUE(scenario_open(first.c_str()));
+    scenario_open(first.c_str());
     ASSERT_NE(game_data_load(146), nullptr);
     EXPECT_EQ(game_data_find(146)->data[0], 1);
 
     /* The old file's cached data goes with it. */
-    ASSERT_TRUE(scenario_open(second.c_str()));
+    scenario_open(second.c_str());
     const ResourceEntry *entry = game_data_load(146);
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->data[0], 2);
@@ -90,9 +91,8 @@ TEST_F(Scenario, NoPathMeansTheDefaultScenarioInTheCurrentFolder)
     folder.write(DEFAULT_SCENARIO_PATH, level_fork(7));
     const std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(folder.path);
-    const bool opened = scenario_open(nullptr);
+    scenario_open(nullptr);
     std::filesystem::current_path(previous);
-    ASSERT_TRUE(opened);
     const ResourceEntry *entry = game_data_load(146);
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->data[0], 7);

@@ -9,12 +9,13 @@
 #include "renderer/view.h"
 #include "renderer/walls.h"
 #include "world/actors.h"
-#include "world/game_state.h"
-#include "world/play_state.h"
+#include "state/game_state.h"
+#include "state/play_state.h"
 #include "world/projectiles.h"
-#include "world/random.h"
+#include "state/random.h"
 #include "world/weapons.h"
-#include "world/world.h"
+#include "state/world.h"
+#include "world/object_layer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 /* The automap frame: only seen wall segments' tiles, doors and pushwalls
  * among them, pictures that exist, the window's scroll, and the arrow. */
-#include "platform/video.h"
+#include "renderer/frame.h"
 #include "renderer/view.h"
 #include "world/automap.h"
 #include "world_fixture.h"
@@ -18,7 +18,7 @@ protected:
     void SetUp() override
     {
         OpenFloor::SetUp();
-        frame_buffer_use_memory(pixels.data(), 320, 320, 200, 160, 0);
+        render_to_memory(pixels.data(), 320, 320, 200, 160, 0);
         /* Picture n is filled with n + 100. */
         for (int n = 0; n < MINIATURE_COUNT; n++) {
             std::fill(miniatures.begin() + n * 256, miniatures.begin() + (n + 1) * 256, (uint8_t)(n + 100));
@@ -40,7 +40,7 @@ protected:
      * in half tiles. */
     void segment(uint8_t orientation, uint8_t plane, uint8_t start, uint8_t end, bool seen = true)
     {
-        records.push_back({plane, (uint8_t)(REC_SEGMENT | orientation | (seen ? SEG_SEEN : 0)), {start, end, 0, 0}});
+        records.push_back({plane, (uint8_t)(REC_SEGMENT | orientation | (seen ? SEG_SEEN : 0)), start, end, 0, 0});
         level_view.bsp = records.data();
         level_view.bsp_count = (uint16_t)records.size();
     }

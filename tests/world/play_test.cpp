@@ -2,7 +2,7 @@
  * the command word, and the status-bar face's blinking. */
 #include "assets/game_tables.h"
 #include "world/doors.h"
-#include "world/random.h"
+#include "state/random.h"
 #include "world_fixture.h"
 
 #include <cstring>

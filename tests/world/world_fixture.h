@@ -6,11 +6,12 @@
 #include "assets/level_map.h"
 #include "persist/config.h"
 #include "platform/input.h"
-#include "renderer/level_view.h"
-#include "world/game_state.h"
+#include "state/level_view.h"
+#include "state/game_state.h"
 #include "world/play.h"
-#include "world/play_state.h"
-#include "world/world.h"
+#include "state/play_state.h"
+#include "state/world.h"
+#include "world/object_layer.h"
 
 #include <gtest/gtest.h>
 

@@ -6,9 +6,9 @@
 #include "renderer/view.h"
 #include "renderer/walls.h"
 #include "world/actors.h"
-#include "world/game_state.h"
+#include "state/game_state.h"
 #include "world/weapons.h"
-#include "world/world.h"
+#include "state/world.h"
 
 /* Headings per pass the bot turns at most. */
 constexpr int MAX_TURN = 24;

@@ -1,7 +1,7 @@
 #include "bot/bot.h"
 
-#include "world/game_state.h"
-#include "world/world.h"
+#include "state/game_state.h"
+#include "state/world.h"
 
 static const int STEP_X[4] = {0, 1, 0, -1}, STEP_Y[4] = {-1, 0, 1, 0};
 

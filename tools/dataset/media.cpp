@@ -1,5 +1,7 @@
 #include "dataset/media.h"
 
+#include "base/catalogue.h"
+
 #include "dataset/art/palette.h"
 #include "dataset/art/screens.h"
 #include "dataset/art/sprites.h"
@@ -46,8 +48,8 @@ static uint16_t texture_id(int texture) { return (uint16_t)(MEDIA_WALL_ID_FIRST 
 
 std::vector<uint16_t> media_wall_texture_list()
 {
-    std::vector<uint16_t> list(1 + MEDIA_WALL_TEXTURES, 0);
-    for (int pair = 0; pair < MEDIA_WALL_PAIR_COUNT; pair++) {
+    std::vector<uint16_t> list(1 + WALL_TEXTURE_COUNT, 0);
+    for (int pair = 0; pair < WALL_PAIR_COUNT; pair++) {
         const int source = remap_source(pair);
         for (int side = 0; side < 2; side++) {
             uint16_t entry = source >= 0 ? (uint16_t)(texture_id(2 * source + side) | WALL_REMAPPED)
@@ -69,7 +71,7 @@ std::vector<uint16_t> media_wall_texture_list()
 static std::vector<ForkResource> wall_resources()
 {
     std::vector<ForkResource> out;
-    for (int pair = 0; pair < MEDIA_WALL_PAIR_COUNT; pair++) {
+    for (int pair = 0; pair < WALL_PAIR_COUNT; pair++) {
         if (remap_source(pair) >= 0) {
             continue;
         }
@@ -136,32 +138,32 @@ std::vector<ForkResource> media_main_resources()
 {
     std::vector<ForkResource> out;
     const Bytes palette = encode_palette(game_palette());
-    out.push_back({KDAT, 129, packed_picture(intro_title_picture())});
-    out.push_back({KDAT, 130, encode_palette(title_palette_unlit())});
-    out.push_back({KDAT, 131, palette});
-    out.push_back({KDAT, 132, encode_palette(dimmed_palette(40))});
-    out.push_back({KDAT, 133, packed_picture(title_screen_picture())});
-    out.push_back({KDAT, 134, palette});
-    out.push_back({KDAT, 136, wall_remap_table()});
+    out.push_back({KDAT, TITLE_PICTURE_ID, packed_picture(intro_title_picture())});
+    out.push_back({KDAT, INTRO_FIRST_PALETTE_ID, encode_palette(title_palette_unlit())});
+    out.push_back({KDAT, INTRO_SECOND_PALETTE_ID, palette});
+    out.push_back({KDAT, GAME_PALETTE_ID, encode_palette(dimmed_palette(40))});
+    out.push_back({KDAT, STARTUP_PICTURE_ID, packed_picture(title_screen_picture())});
+    out.push_back({KDAT, STARTUP_PALETTE_ID, palette});
+    out.push_back({KDAT, REMAP_TABLE_ID, wall_remap_table()});
 
     Bytes miniatures;
     for (int m = 0; m < 5; m++) {
         put_bytes(miniatures, automap_miniature(m).pixels);
     }
-    out.push_back({KDAT, 138, miniatures});
+    out.push_back({KDAT, MINIATURES_ID, miniatures});
 
-    out.push_back({KDAT, 139, packed_picture(intermission_picture())});
-    out.push_back({KDAT, 140, palette});
-    out.push_back({KDAT, 141, encode_packed_game_data(build_picture_set(
+    out.push_back({KDAT, INTERMISSION_PICTURE_ID, packed_picture(intermission_picture())});
+    out.push_back({KDAT, INTERMISSION_PALETTE_ID, palette});
+    out.push_back({KDAT, PICTURE_SET_ID, encode_packed_game_data(build_picture_set(
                                   to_image(intermission_face(0)), to_image(intermission_face(1)), to_image(intermission_face(2))))});
-    out.push_back({KDAT, 142, encode_packed_game_data(build_status_picture_set(status_pictures(STATUS_SMALL)))});
-    out.push_back({KDAT, 143, encode_packed_game_data(build_status_picture_set(status_pictures(STATUS_MEDIUM)))});
-    out.push_back({KDAT, 144, encode_packed_game_data(build_status_picture_set(status_pictures(STATUS_LARGE)))});
-    out.push_back({KDAT, 145, palette});
-    out.push_back({KDAT, 148, packed_picture(loading_plaque())});
-    out.push_back({KDAT, 149, packed_picture(hidden_picture())});
-    out.push_back({KDAT, 150, encode_palette(sepia_palette())});
-    out.push_back({KDAT, 199, packed_picture(pause_plaque())});
+    out.push_back({KDAT, SCREEN_MODES[0].picture_set_id, encode_packed_game_data(build_status_picture_set(status_pictures(STATUS_SMALL)))});
+    out.push_back({KDAT, SCREEN_MODES[1].picture_set_id, encode_packed_game_data(build_status_picture_set(status_pictures(STATUS_MEDIUM)))});
+    out.push_back({KDAT, SCREEN_MODES[2].picture_set_id, encode_packed_game_data(build_status_picture_set(status_pictures(STATUS_LARGE)))});
+    out.push_back({KDAT, PLAY_PALETTE_ID, palette});
+    out.push_back({KDAT, LOADING_PLAQUE_ID, packed_picture(loading_plaque())});
+    out.push_back({KDAT, HIDDEN_PICTURE_ID, packed_picture(hidden_picture())});
+    out.push_back({KDAT, HIDDEN_PALETTE_ID, encode_palette(sepia_palette())});
+    out.push_back({KDAT, PAUSE_PLAQUE_ID, packed_picture(pause_plaque())});
 
     const std::vector<Rgb16> colors = pict_colors();
     out.push_back({fourcc("PICT"), 128, encode_pict(to_image(difficulty_picture()), colors)});
@@ -185,7 +187,7 @@ std::vector<ForkResource> media_scenario_resources(const MediaScenario &scenario
 {
     std::vector<ForkResource> out = wall_resources();
     for (int s = 1; s <= MEDIA_SHAPE_COUNT; s++) {
-        out.push_back({KDAT, (uint16_t)(MEDIA_SHAPE_ID_BASE + s), encode_sprite_shape(encode_shape(sprite_shape(s)))});
+        out.push_back({KDAT, (uint16_t)(SHAPE_BASE_ID + s), encode_sprite_shape(encode_shape(sprite_shape(s)))});
     }
     out.push_back({fourcc("PICT"), 1, encode_pict(to_image(scenario_preview(scenario.title, scenario.variant)), pict_colors())});
     return out;

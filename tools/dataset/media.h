@@ -16,6 +16,7 @@
  * The level side owns 135, 137, 146, 147 and its maps. */
 #pragma once
 
+#include "state/level_view.h"
 #include "writer/fork_writer.h"
 
 #include <cstdint>
@@ -24,8 +25,6 @@
 
 /* ---- Wall textures ----------------------------------------------------- */
 
-constexpr int MEDIA_WALL_TEXTURES = 64;     /* texture numbers 0..63 */
-constexpr int MEDIA_WALL_PAIR_COUNT = 29;   /* pairs 0..28: tile bytes 0x81..0x9D */
 constexpr uint16_t MEDIA_WALL_ID_FIRST = 700;
 constexpr uint16_t MEDIA_WALL_ID_LAST = 799;
 
@@ -79,7 +78,6 @@ std::vector<uint16_t> media_wall_texture_list();
 /* ---- Sprite shapes ----------------------------------------------------- */
 
 constexpr int MEDIA_SHAPE_COUNT = 174;      /* shapes 1..174 */
-constexpr uint16_t MEDIA_SHAPE_ID_BASE = 427;  /* shape s is 'KDAT' 427 + s */
 
 /* ---- Sounds and songs -------------------------------------------------- */
 

@@ -10,7 +10,7 @@
  * error. */
 #pragma once
 
-#include "platform/status_picture_layout.h"
+#include "base/catalogue.h"
 #include "writer/byte_writer.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "writer/fork_writer.h"
 
-#include "resources/byte_order.h"
+#include "base/byte_order.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -9,7 +9,7 @@
  * order given, so callers can hand the reader unsorted maps. */
 #pragma once
 
-#include "resources/byte_order.h"
+#include "base/byte_order.h"
 #include "writer/byte_writer.h"
 
 #include <cstdint>

@@ -115,13 +115,13 @@ std::vector<ForkResource> level_test_resources(uint16_t level_count, uint16_t te
         levels.push_back({(uint16_t)(n + 1 < level_count ? n + 1 : 0xFFFF), 0xFFFF, 90, (uint16_t)(n / 10),
                           (uint16_t)(n % 10)});
     }
-    resources.push_back({KDAT, 146, encode_level_table(TEST_FIRST_MAP_ID, levels)});
+    resources.push_back({KDAT, LEVEL_TABLE_ID, encode_level_table(TEST_FIRST_MAP_ID, levels)});
 
     std::vector<uint16_t> list{0};
     for (uint16_t t = 0; t + 1 < texture_entries; t++) {
         list.push_back((uint16_t)((TEST_TEXTURE_BASE_ID + t % 64) | (t % 2 ? 0x8000 : 0)));
     }
-    resources.push_back({KDAT, 137, encode_word_list(list)});
+    resources.push_back({KDAT, WALL_TEXTURE_LIST_ID, encode_word_list(list)});
     for (uint16_t t = 0; t < 64; t++) {
         resources.push_back({KDAT, (uint16_t)(TEST_TEXTURE_BASE_ID + t), encode_wall_texture(Bytes(128 * 128, (uint8_t)(t + 1)))});
     }
@@ -129,10 +129,10 @@ std::vector<ForkResource> level_test_resources(uint16_t level_count, uint16_t te
     for (int i = 0; i < 256; i++) {
         remap[i] = (uint8_t)(i + 100);
     }
-    resources.push_back({KDAT, 136, remap});
-    for (uint16_t s = 1; s <= 174; s++) {
+    resources.push_back({KDAT, REMAP_TABLE_ID, remap});
+    for (uint16_t s = SHAPE_FIRST; s <= SHAPE_LAST; s++) {
         const Bytes shape = plain_sprite_shape((uint16_t)(s % 8 + 1), 10, 100, (uint8_t)s);
-        resources.push_back({KDAT, (uint16_t)(TEST_SHAPE_BASE_ID + s), encode_sprite_shape(shape)});
+        resources.push_back({KDAT, (uint16_t)(SHAPE_BASE_ID + s), encode_sprite_shape(shape)});
     }
     return resources;
 }

@@ -18,6 +18,10 @@
 #include <optional>
 #include <vector>
 
+/* The writer spells out the map's layout itself rather than taking the
+ * loader's constants, so that a misreading of the format cannot hide in
+ * both the loader and the fixtures that test it. Resource ids are facts,
+ * not layout, and come from the game's catalogue. */
 constexpr int LEVEL_MAP_SIDE = 64;
 constexpr size_t LEVEL_MAP_FIXED_SIZE = 4168;
 
@@ -67,7 +71,6 @@ Bytes plain_sprite_shape(uint16_t width, uint16_t top, uint16_t bottom, uint8_t 
 /* Ids the test scenario uses. */
 constexpr uint16_t TEST_FIRST_MAP_ID = 2000;
 constexpr uint16_t TEST_TEXTURE_BASE_ID = 1000;  /* texture t is TEST_TEXTURE_BASE_ID + t */
-constexpr uint16_t TEST_SHAPE_BASE_ID = 427;     /* shape s is 427 + s */
 
 /* Everything a level needs besides its maps: a level table of `level_count`
  * levels from TEST_FIRST_MAP_ID (level n shows floor digits n / 10, n % 10),

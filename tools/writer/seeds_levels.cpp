@@ -9,7 +9,7 @@
 
 #include "assets/game_tables.h"
 #include "assets/sprite_shapes.h"
-#include "resources/byte_order.h"
+#include "base/byte_order.h"
 #include "resources/resource_file.h"
 
 #include <cstdio>
@@ -104,7 +104,7 @@ static void write_dataset_seeds(const std::string &folder)
             continue;
         }
         const Bytes table = read_game_data(entry.path(), file, LEVEL_TABLE_ID);
-        const Bytes shape = read_game_data(entry.path(), file, SHAPE_RESOURCE_BASE + 30);
+        const Bytes shape = read_game_data(entry.path(), file, SHAPE_BASE_ID + 30);
         const uint16_t count = table.size() >= 4 ? read_be16(table.data()) : 0;
         const uint16_t first = table.size() >= 4 ? read_be16(table.data() + 2) : 0;
         for (uint16_t n = 0; n < count; n++) {

@@ -69,24 +69,22 @@ std::vector<ForkResource> startup_resources()
 {
     const Bytes palette = encode_palette(startup_palette());
     std::vector<ForkResource> resources;
-    for (uint16_t id : {132, 134, 145}) {
+    for (uint16_t id : {GAME_PALETTE_ID, STARTUP_PALETTE_ID, PLAY_PALETTE_ID}) {
         resources.push_back({KDAT, id, palette});
     }
-    resources.push_back({KDAT, 133, encode_packed_game_data(encode_raw_picture(startup_picture()))});
+    resources.push_back({KDAT, STARTUP_PICTURE_ID, encode_packed_game_data(encode_raw_picture(startup_picture()))});
 
     IndexedImage plaque;
     plaque.width = 224;
     plaque.height = 56;
     plaque.pixels.assign(224 * 56, 12);
-    resources.push_back({KDAT, 148, encode_packed_game_data(encode_raw_picture(plaque))});
+    resources.push_back({KDAT, LOADING_PLAQUE_ID, encode_packed_game_data(encode_raw_picture(plaque))});
 
-    const struct {
-        uint16_t id;
-        size_t count;
-    } sets[] = {{142, 47}, {143, 57}, {144, 47}};
-    for (const auto &set : sets) {
-        const Bytes block = build_status_picture_set(startup_status_pictures(set.count));
-        resources.push_back({KDAT, set.id, encode_packed_game_data(block)});
+    /* Modes 2 and 3 share a set. */
+    for (int mode = 0; mode < 3; mode++) {
+        const ScreenMode &m = SCREEN_MODES[mode];
+        const Bytes block = build_status_picture_set(startup_status_pictures(m.picture_count));
+        resources.push_back({KDAT, m.picture_set_id, encode_packed_game_data(block)});
     }
     return resources;
 }

@@ -43,7 +43,7 @@ static Wave shout(double from, double to, double seconds, double vowel, uint32_t
     return out;
 }
 
-static Wave notes(const std::vector<double> &freqs, double each, Shape shape, double tau)
+static Wave notes(const std::vector<double> &freqs, double each, Waveform shape, double tau)
 {
     Wave w;
     for (size_t i = 0; i < freqs.size(); i++) {

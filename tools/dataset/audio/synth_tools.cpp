@@ -7,7 +7,7 @@
 
 size_t samples_for(double seconds) { return (size_t)std::lround(seconds * SOUND_RATE); }
 
-Wave tone(double seconds, Shape shape, const std::function<double(double)> &freq,
+Wave tone(double seconds, Waveform shape, const std::function<double(double)> &freq,
           const std::function<double(double)> &amp, uint32_t seed)
 {
     Wave w(samples_for(seconds));

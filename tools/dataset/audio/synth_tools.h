@@ -10,11 +10,11 @@
 
 using Wave = std::vector<float>;
 
-enum Shape { WAVE_SINE, WAVE_SQUARE, WAVE_SAW, WAVE_TRIANGLE, WAVE_NOISE };
+enum Waveform { WAVE_SINE, WAVE_SQUARE, WAVE_SAW, WAVE_TRIANGLE, WAVE_NOISE };
 
 /* `seconds` of a tone whose frequency at time t (seconds) is freq(t),
  * shaped by amp(t). Noise ignores the frequency. */
-Wave tone(double seconds, Shape shape, const std::function<double(double)> &freq,
+Wave tone(double seconds, Waveform shape, const std::function<double(double)> &freq,
           const std::function<double(double)> &amp, uint32_t seed = 1);
 /* Exponential decay from 1 with the given time constant, after a short
  * attack. */

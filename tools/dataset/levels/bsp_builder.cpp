@@ -125,7 +125,7 @@ static Split choose_split(const std::vector<WallSegment> &group)
 }
 
 struct TreeBuilder {
-    std::vector<TreeRecord> &records;
+    std::vector<BspRecord> &records;
     std::string &error;
 };
 
@@ -133,8 +133,8 @@ static void append_list(TreeBuilder &builder, const std::vector<WallSegment> &li
 {
     for (size_t i = 0; i < list.size(); i++) {
         const WallSegment &s = list[i];
-        TreeRecord record;
-        record.line = s.plane;
+        BspRecord record;
+        record.plane = s.plane;
         record.flags = (uint8_t)(REC_SEGMENT | s.orientation | (i + 1 == list.size() ? SEG_LAST : 0));
         record.start = s.start;
         record.end = s.end;
@@ -195,7 +195,7 @@ static long build(TreeBuilder &builder, std::vector<WallSegment> group, int dept
     group.clear();
     group.shrink_to_fit();
 
-    builder.records.push_back(TreeRecord{});
+    builder.records.push_back(BspRecord{});
     const long greater_index = build(builder, std::move(greater), depth + 1);
     if (greater_index < 0) {
         return -1;
@@ -208,8 +208,8 @@ static long build(TreeBuilder &builder, std::vector<WallSegment> group, int dept
         builder.error = "the partition tree has more than 65536 records";
         return -1;
     }
-    TreeRecord &node = builder.records[(size_t)index];
-    node.line = (uint8_t)split.coordinate;
+    BspRecord &node = builder.records[(size_t)index];
+    node.plane = (uint8_t)split.coordinate;
     node.flags = split.axis == AXIS_X ? TREE_SPLIT_X : TREE_SPLIT_Y;
     node.start = (uint8_t)(greater_index & 0xFF);
     node.end = (uint8_t)(greater_index >> 8);
@@ -218,7 +218,7 @@ static long build(TreeBuilder &builder, std::vector<WallSegment> group, int dept
     return index;
 }
 
-bool build_partition_tree(const std::vector<WallSegment> &segments, std::vector<TreeRecord> &records,
+bool build_partition_tree(const std::vector<WallSegment> &segments, std::vector<BspRecord> &records,
                           std::string &error)
 {
     records.clear();

@@ -20,7 +20,7 @@
 
 /* On failure `error` names a tile near the segments that could not be
  * ordered. */
-bool build_partition_tree(const std::vector<WallSegment> &segments, std::vector<TreeRecord> &records,
+bool build_partition_tree(const std::vector<WallSegment> &segments, std::vector<BspRecord> &records,
                           std::string &error);
 
 /* The box a segment occupies, in half tiles, while it stands or slides:

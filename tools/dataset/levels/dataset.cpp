@@ -1,6 +1,7 @@
 #include "dataset/levels/dataset.h"
 
 #include "dataset/media.h"
+#include "base/catalogue.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -35,8 +36,8 @@ ScenarioMedia dataset_scenario_media(const std::string &title, uint32_t preview_
 std::vector<ForkResource> dataset_main_resources()
 {
     std::vector<ForkResource> resources = media_main_resources();
-    resources.push_back({KDAT, 135, sound_list_resource(media_sound_ids())});
-    resources.push_back({KDAT, 147, word_list_resource({media_title_song(), media_intermission_song()})});
+    resources.push_back({KDAT, SOUND_LIST_ID, sound_list_resource(media_sound_ids())});
+    resources.push_back({KDAT, SONG_LIST_ID, word_list_resource({media_title_song(), media_intermission_song()})});
     return resources;
 }
 

@@ -15,8 +15,8 @@ static void check_coverage(LevelFacts &facts, std::vector<std::string> &problems
     const ReadLevel &level = facts.level;
     /* Half-tile units of wall faces: (orientation, plane, unit start). */
     std::map<FaceKey, Expected> units;
-    for (int y = 0; y < MAP_SIDE; y++) {
-        for (int x = 0; x < MAP_SIDE; x++) {
+    for (int y = 0; y < MAP_SIZE; y++) {
+        for (int x = 0; x < MAP_SIZE; x++) {
             if (!tile_is_wall(level.tile(x, y))) {
                 continue;
             }
@@ -49,7 +49,7 @@ static void check_coverage(LevelFacts &facts, std::vector<std::string> &problems
         }
     }
     for (size_t i = 0; i < level.bsp.size(); i++) {
-        const TreeRecord &r = level.bsp[i];
+        const BspRecord &r = level.bsp[i];
         if (!is_segment(r) || pushwall_record[i]) {
             continue;
         }
@@ -72,7 +72,7 @@ static void check_coverage(LevelFacts &facts, std::vector<std::string> &problems
             const bool right_way = south_north ? !face_is_vertical(o) : face_is_vertical(o);
             const int sx = south_north ? door.x : door.x + (face_seen_from_greater(o) ? 1 : -1);
             const int sy = south_north ? door.y + (face_seen_from_greater(o) ? 1 : -1) : door.y;
-            if (!right_way || r.line != plane || r.start != start || r.end != start + 2 ||
+            if (!right_way || r.plane != plane || r.start != start || r.end != start + 2 ||
                 r.area != (level.tile(sx, sy) & 0x3F)) {
                 problems.push_back(which + " is not a whole face of door " + std::to_string(n) +
                                    " with the area of its side");
@@ -81,7 +81,7 @@ static void check_coverage(LevelFacts &facts, std::vector<std::string> &problems
             continue;
         }
         for (int unit = r.start; unit < r.end; unit++) {
-            auto found = units.find({orientation_of(r), r.line, unit});
+            auto found = units.find({orientation_of(r), r.plane, unit});
             if (found == units.end()) {
                 problems.push_back(which + " covers no wall face at unit " + std::to_string(unit));
                 break;
@@ -113,10 +113,10 @@ static void check_coverage(LevelFacts &facts, std::vector<std::string> &problems
 /* The box of a segment, with the slide of a pushwall face. */
 static std::array<int, 4> record_box(const LevelFacts &facts, size_t index)
 {
-    const TreeRecord &r = facts.level.bsp[index];
+    const BspRecord &r = facts.level.bsp[index];
     const bool vertical = face_is_vertical(orientation_of(r));
-    std::array<int, 4> box = vertical ? std::array<int, 4>{r.line, r.line, r.start, r.end}
-                                      : std::array<int, 4>{r.start, r.end, r.line, r.line};
+    std::array<int, 4> box = vertical ? std::array<int, 4>{r.plane, r.plane, r.start, r.end}
+                                      : std::array<int, 4>{r.start, r.end, r.plane, r.plane};
     for (const PushwallFact &p : facts.pushwalls) {
         for (int step = 0; step < 2 && p.direction >= 0; step++) {
             if (p.records[step] == (long)index) {
@@ -145,7 +145,7 @@ static void check_records(LevelFacts &facts, std::vector<std::string> &problems)
             problems.push_back(which + " is reached " + std::to_string(facts.visits[i]) + " times from the root");
             continue;
         }
-        const TreeRecord &r = level.bsp[i];
+        const BspRecord &r = level.bsp[i];
         if (!is_segment(r)) {
             continue;
         }
@@ -156,7 +156,7 @@ static void check_records(LevelFacts &facts, std::vector<std::string> &problems)
         if (r.row >= DOOR_FRAME_ROW) {
             continue;
         }
-        for (int t = r.start / 2; t <= (r.end - 1) / 2 && t < MAP_SIDE; t++) {
+        for (int t = r.start / 2; t <= (r.end - 1) / 2 && t < MAP_SIZE; t++) {
             const uint8_t texture = level.wall_rows[r.row][t];
             const bool loaded = texture < 58 && needed[texture / 2];
             if (!loaded) {

@@ -26,4 +26,4 @@ bool check_level_ordering(const Bytes &map, std::vector<std::string> &problems);
 /* The record the game finds for a pushwall leaving (x, y) in `direction`
  * (0 north .. 3 west): the first segment in index order with the
  * orientation, plane and start the game looks for; -1 when none. */
-long find_pushwall_record(const std::vector<TreeRecord> &records, int x, int y, int direction);
+long find_pushwall_record(const std::vector<BspRecord> &records, int x, int y, int direction);

@@ -12,11 +12,11 @@ struct Compilation {
     const MapText &text;
     Diagnostics &diagnostics;
     LevelLayout layout;
-    TileMeaning meanings[MAP_SIDE * MAP_SIDE];
+    TileMeaning meanings[MAP_SIZE * MAP_SIZE];
     int code_count = 0;
-    uint8_t area_numbers[LEVEL_AREA_CODES] = {};
+    uint8_t area_numbers[AREA_COUNT] = {};
 
-    const TileMeaning &meaning(int x, int y) const { return meanings[y * MAP_SIDE + x]; }
+    const TileMeaning &meaning(int x, int y) const { return meanings[y * MAP_SIZE + x]; }
     int line_of(int y) const { return y < (int)text.rows.size() ? text.rows[(size_t)y].line : 0; }
     void error_at(int x, int y, const std::string &message)
     {
@@ -37,8 +37,8 @@ static void resolve_tiles(Compilation &c)
     TileMeaning rock;
     rock.cell = CELL_WALL;
     rock.pair = (int8_t)text.fill_pair;
-    for (int y = 0; y < MAP_SIDE; y++) {
-        for (int x = 0; x < MAP_SIDE; x++) {
+    for (int y = 0; y < MAP_SIZE; y++) {
+        for (int x = 0; x < MAP_SIZE; x++) {
             TileMeaning meaning = rock;
             if (y < (int)text.rows.size() && x < (int)text.rows[(size_t)y].text.size()) {
                 const char ch = text.rows[(size_t)y].text[(size_t)x];
@@ -52,15 +52,15 @@ static void resolve_tiles(Compilation &c)
                 meaning.cell = CELL_WALL;
                 meaning.pair = (int8_t)text.fill_pair;
             }
-            c.meanings[y * MAP_SIDE + x] = meaning;
+            c.meanings[y * MAP_SIZE + x] = meaning;
             LayoutCell &cell = c.layout.at(x, y);
             cell.kind = meaning.cell;
             cell.pair = meaning.pair;
         }
     }
-    for (int y = 0; y < MAP_SIDE; y++) {
-        for (int x = 0; x < MAP_SIDE; x++) {
-            if (c.layout.open(x, y) && (x == 0 || y == 0 || x == MAP_SIDE - 1 || y == MAP_SIDE - 1)) {
+    for (int y = 0; y < MAP_SIZE; y++) {
+        for (int x = 0; x < MAP_SIZE; x++) {
+            if (c.layout.open(x, y) && (x == 0 || y == 0 || x == MAP_SIZE - 1 || y == MAP_SIZE - 1)) {
                 c.error_at(x, y, "the outermost tiles of the 64 x 64 map must be walls");
             }
         }
@@ -69,8 +69,8 @@ static void resolve_tiles(Compilation &c)
 
 static void number_doors(Compilation &c)
 {
-    for (int y = 1; y < MAP_SIDE - 1; y++) {
-        for (int x = 1; x < MAP_SIDE - 1; x++) {
+    for (int y = 1; y < MAP_SIZE - 1; y++) {
+        for (int x = 1; x < MAP_SIZE - 1; x++) {
             LayoutCell &cell = c.layout.at(x, y);
             if (cell.kind != CELL_DOOR) {
                 continue;
@@ -89,7 +89,7 @@ static void number_doors(Compilation &c)
                 c.error_at(x, y, "a door must open onto floor on both sides, not onto a door or a pushwall");
                 continue;
             }
-            if (c.layout.doors.size() == MAP_MAX_DOORS) {
+            if (c.layout.doors.size() == MAX_DOORS) {
                 c.error_at(x, y, "more than 64 doors");
                 continue;
             }
@@ -101,8 +101,8 @@ static void number_doors(Compilation &c)
 
 static void place_pushwalls(Compilation &c)
 {
-    for (int y = 1; y < MAP_SIDE - 1; y++) {
-        for (int x = 1; x < MAP_SIDE - 1; x++) {
+    for (int y = 1; y < MAP_SIZE - 1; y++) {
+        for (int x = 1; x < MAP_SIZE - 1; x++) {
             LayoutCell &cell = c.layout.at(x, y);
             if (cell.kind != CELL_PUSHWALL) {
                 continue;
@@ -163,17 +163,17 @@ static void check_pushwall_textures_loaded(Compilation &c)
 
 static void flood_code(Compilation &c, int x0, int y0, uint8_t code, std::vector<bool> &done)
 {
-    std::vector<int> stack{y0 * MAP_SIDE + x0};
+    std::vector<int> stack{y0 * MAP_SIZE + x0};
     done[(size_t)stack.back()] = true;
     while (!stack.empty()) {
         const int at = stack.back();
         stack.pop_back();
         c.layout.cells[at].code = code;
         for (int d = 0; d < 4; d++) {
-            const int x = at % MAP_SIDE + MAP_STEP_DX[d], y = at / MAP_SIDE + MAP_STEP_DY[d];
-            if (c.floor(x, y) && !done[(size_t)(y * MAP_SIDE + x)]) {
-                done[(size_t)(y * MAP_SIDE + x)] = true;
-                stack.push_back(y * MAP_SIDE + x);
+            const int x = at % MAP_SIZE + MAP_STEP_DX[d], y = at / MAP_SIZE + MAP_STEP_DY[d];
+            if (c.floor(x, y) && !done[(size_t)(y * MAP_SIZE + x)]) {
+                done[(size_t)(y * MAP_SIZE + x)] = true;
+                stack.push_back(y * MAP_SIZE + x);
             }
         }
     }
@@ -190,17 +190,17 @@ static int find_root(std::vector<int> &parent, int i)
 
 static void assign_areas(Compilation &c)
 {
-    std::vector<bool> done(MAP_SIDE * MAP_SIDE, false);
+    std::vector<bool> done(MAP_SIZE * MAP_SIZE, false);
     int count = 0;
-    for (int y = 0; y < MAP_SIDE; y++) {
-        for (int x = 0; x < MAP_SIDE; x++) {
-            if (c.floor(x, y) && !done[(size_t)(y * MAP_SIDE + x)]) {
+    for (int y = 0; y < MAP_SIZE; y++) {
+        for (int x = 0; x < MAP_SIZE; x++) {
+            if (c.floor(x, y) && !done[(size_t)(y * MAP_SIZE + x)]) {
                 flood_code(c, x, y, (uint8_t)(count & 63), done);
                 count++;
             }
         }
     }
-    if (count > (int)LEVEL_AREA_CODES) {
+    if (count > (int)AREA_COUNT) {
         c.diagnostics.error(c.text.file, c.text.map_line,
                             "the map has " + std::to_string(count) +
                                 " separate regions of floor; the game tells 64 apart (doors and pushwalls "
@@ -256,8 +256,8 @@ static void check_pushwalls_hide_their_secret(Compilation &c)
 
 static void check_switches(Compilation &c)
 {
-    for (int y = 0; y < MAP_SIDE; y++) {
-        for (int x = 0; x < MAP_SIDE; x++) {
+    for (int y = 0; y < MAP_SIZE; y++) {
+        for (int x = 0; x < MAP_SIZE; x++) {
             const CellKind kind = c.layout.at(x, y).kind;
             if (kind != CELL_EXIT && kind != CELL_SECRET_EXIT) {
                 continue;
@@ -283,8 +283,8 @@ struct ThingCounts {
 
 static void count_things(Compilation &c, ThingCounts &counts)
 {
-    for (int y = 0; y < MAP_SIDE; y++) {
-        for (int x = 0; x < MAP_SIDE; x++) {
+    for (int y = 0; y < MAP_SIZE; y++) {
+        for (int x = 0; x < MAP_SIZE; x++) {
             const TileMeaning &m = c.meaning(x, y);
             counts.exit = counts.exit || m.cell == CELL_EXIT;
             counts.secret_exit = counts.secret_exit || m.cell == CELL_SECRET_EXIT;
@@ -300,13 +300,13 @@ static void count_things(Compilation &c, ThingCounts &counts)
                 counts.start_line = c.line_of(y);
                 break;
             case THING_STATIC:
-                if (counts.statics++ == MAP_MAX_STATICS) {
+                if (counts.statics++ == MAX_STATICS) {
                     c.error_at(x, y, "more than 400 static objects");
                 }
                 counts.static_present[m.thing_kind] = true;
                 break;
             case THING_ACTOR:
-                if (counts.actors++ == MAP_MAX_ACTORS) {
+                if (counts.actors++ == (MAX_ACTORS - 1)) {
                     c.error_at(x, y, "more than 127 actors");
                 }
                 counts.kind_present[m.thing_kind] = true;
@@ -350,13 +350,13 @@ static void check_pictures_and_keys(Compilation &c, const ThingCounts &counts)
 /* The tile bytes and area table of the map resource. */
 static void write_tiles(const Compilation &c, Bytes &map)
 {
-    for (int y = 0; y < MAP_SIDE; y++) {
-        for (int x = 0; x < MAP_SIDE; x++) {
+    for (int y = 0; y < MAP_SIZE; y++) {
+        for (int x = 0; x < MAP_SIZE; x++) {
             const LayoutCell &cell = c.layout.at(x, y);
             map.push_back(c.layout.open(x, y) ? cell.code : (uint8_t)(TILE_WALL_FIRST + cell.pair));
         }
     }
-    for (size_t code = 0; code < LEVEL_AREA_CODES; code++) {
+    for (size_t code = 0; code < AREA_COUNT; code++) {
         map.push_back(c.area_numbers[code]);
     }
 }
@@ -365,8 +365,8 @@ static void write_tiles(const Compilation &c, Bytes &map)
 static uint32_t write_objects(const Compilation &c, Bytes &map)
 {
     uint32_t count = 0;
-    for (int y = 0; y < MAP_SIDE; y++) {
-        for (int x = 0; x < MAP_SIDE; x++) {
+    for (int y = 0; y < MAP_SIZE; y++) {
+        for (int x = 0; x < MAP_SIZE; x++) {
             const LayoutCell &cell = c.layout.at(x, y);
             const TileMeaning &m = c.meaning(x, y);
             int type = -1;
@@ -398,7 +398,7 @@ static uint32_t write_objects(const Compilation &c, Bytes &map)
     return count;
 }
 
-static Bytes write_map(const Compilation &c, const std::vector<TreeRecord> &records)
+static Bytes write_map(const Compilation &c, const std::vector<BspRecord> &records)
 {
     Bytes map;
     write_tiles(c, map);
@@ -406,8 +406,8 @@ static Bytes write_map(const Compilation &c, const std::vector<TreeRecord> &reco
     const uint32_t object_count = write_objects(c, map);
     pad_to(map, 2);
     const size_t bsp_offset = map.size();
-    for (const TreeRecord &r : records) {
-        for (uint8_t b : {r.line, r.flags, r.start, r.end, r.row, r.area}) {
+    for (const BspRecord &r : records) {
+        for (uint8_t b : {r.plane, r.flags, r.start, r.end, r.row, r.area}) {
             map.push_back(b);
         }
     }
@@ -473,7 +473,7 @@ bool compile_level(const MapText &text, CompiledLevel &level, Diagnostics &diagn
         check_pictures_and_keys(*c, counts);
     }
     if (diagnostics.errors == errors_before) {
-        std::vector<TreeRecord> records;
+        std::vector<BspRecord> records;
         std::string error;
         if (!build_partition_tree(collect_wall_segments(c->layout), records, error)) {
             diagnostics.error(text.file, text.map_line, error);

@@ -15,12 +15,12 @@ FaceKey edge_face(int x, int y, int d)
     }
 }
 
-long find_pushwall_record(const std::vector<TreeRecord> &records, int x, int y, int direction)
+long find_pushwall_record(const std::vector<BspRecord> &records, int x, int y, int direction)
 {
     const FaceKey key = edge_face(x, y, (direction + 2) & 3);
     for (size_t i = 0; i < records.size(); i++) {
-        const TreeRecord &r = records[i];
-        if (is_segment(r) && orientation_of(r) == key.orientation && r.line == key.plane && r.start == key.start) {
+        const BspRecord &r = records[i];
+        if (is_segment(r) && orientation_of(r) == key.orientation && r.plane == key.plane && r.start == key.start) {
             return (long)i;
         }
     }
@@ -50,7 +50,7 @@ static void check_objects(LevelFacts &facts, std::vector<std::string> &problems)
             problems.push_back(where + " is outside the map or of a type the game ignores");
             continue;
         }
-        if (on_tile[o.y * MAP_SIDE + o.x]++ > 0) {
+        if (on_tile[o.y * MAP_SIZE + o.x]++ > 0) {
             problems.push_back(where + " shares its tile with another object");
         }
         const bool switch_type = o.type == OBJECT_EXIT || o.type == OBJECT_SECRET_EXIT;
@@ -75,11 +75,11 @@ static void check_objects(LevelFacts &facts, std::vector<std::string> &problems)
     if (starts != 1) {
         problems.push_back(std::to_string(starts) + " player starts");
     }
-    if (statics > MAP_MAX_STATICS || actors > MAP_MAX_ACTORS || facts.doors.size() > MAP_MAX_DOORS) {
+    if (statics > MAX_STATICS || actors > (MAX_ACTORS - 1) || facts.doors.size() > MAX_DOORS) {
         problems.push_back("more statics, actors or doors than the game keeps");
     }
-    for (int i = 0; i < MAP_SIDE; i++) {
-        for (const auto &[x, y] : {std::pair{i, 0}, std::pair{i, MAP_SIDE - 1}, std::pair{0, i}, std::pair{MAP_SIDE - 1, i}}) {
+    for (int i = 0; i < MAP_SIZE; i++) {
+        for (const auto &[x, y] : {std::pair{i, 0}, std::pair{i, MAP_SIZE - 1}, std::pair{0, i}, std::pair{MAP_SIZE - 1, i}}) {
             if (open_tile(level, x, y)) {
                 problems.push_back("open tile " + tile_text(x, y) + " on the map's edge");
             }
@@ -92,7 +92,7 @@ static void check_objects(LevelFacts &facts, std::vector<std::string> &problems)
 static void walk_tree(LevelFacts &facts, size_t index, std::array<int, 4> box, int depth,
                       std::vector<std::string> &problems)
 {
-    const std::vector<TreeRecord> &bsp = facts.level.bsp;
+    const std::vector<BspRecord> &bsp = facts.level.bsp;
     if (index >= bsp.size()) {
         problems.push_back("a node points at record " + std::to_string(index) + ", outside the tree");
         return;
@@ -117,18 +117,18 @@ static void walk_tree(LevelFacts &facts, size_t index, std::array<int, 4> box, i
     if (facts.visits[index]++ > 0) {
         return;  /* shared or looping: reported once the walk is done */
     }
-    const TreeRecord &node = bsp[index];
+    const BspRecord &node = bsp[index];
     const int axis = node.flags == TREE_SPLIT_Y ? 1 : 0;
     std::array<int, 4> greater = box, lesser = box;  /* x0, x1, y0, y1 */
-    greater[axis * 2] = std::max(box[axis * 2], (int)node.line);
-    lesser[axis * 2 + 1] = std::min(box[axis * 2 + 1], (int)node.line);
-    walk_tree(facts, tree_greater(node), greater, depth + 1, problems);
-    walk_tree(facts, tree_lesser(node), lesser, depth + 1, problems);
+    greater[axis * 2] = std::max(box[axis * 2], (int)node.plane);
+    lesser[axis * 2 + 1] = std::min(box[axis * 2 + 1], (int)node.plane);
+    walk_tree(facts, bsp_greater_child(&node), greater, depth + 1, problems);
+    walk_tree(facts, bsp_lesser_child(&node), lesser, depth + 1, problems);
 }
 
-static bool matches(const TreeRecord &r, const FaceKey &key)
+static bool matches(const BspRecord &r, const FaceKey &key)
 {
-    return is_segment(r) && orientation_of(r) == key.orientation && r.line == key.plane && r.start == key.start &&
+    return is_segment(r) && orientation_of(r) == key.orientation && r.plane == key.plane && r.start == key.start &&
            r.end == key.start + 2;
 }
 
@@ -187,7 +187,7 @@ bool gather_level_facts(const Bytes &map, LevelFacts &facts, std::vector<std::st
     }
     facts.visits.assign(facts.level.bsp.size(), 0);
     facts.boxes.assign(facts.level.bsp.size(), {0, 0, 0, 0});
-    walk_tree(facts, 0, {0, 2 * MAP_SIDE, 0, 2 * MAP_SIDE}, 1, problems);
+    walk_tree(facts, 0, {0, 2 * MAP_SIZE, 0, 2 * MAP_SIZE}, 1, problems);
     find_pushwall_faces(facts, problems);
     return true;
 }

@@ -14,10 +14,10 @@ constexpr int STEP_DX[4] = {0, 1, 0, -1};  /* north, east, south, west */
 constexpr int STEP_DY[4] = {-1, 0, 1, 0};
 
 inline std::string tile_text(int x, int y) { return std::to_string(x) + "," + std::to_string(y); }
-inline bool inside_map(int x, int y) { return x >= 0 && y >= 0 && x < MAP_SIDE && y < MAP_SIDE; }
+inline bool inside_map(int x, int y) { return x >= 0 && y >= 0 && x < MAP_SIZE && y < MAP_SIZE; }
 inline bool open_tile(const ReadLevel &level, int x, int y) { return inside_map(x, y) && !tile_is_wall(level.tile(x, y)); }
-inline bool is_segment(const TreeRecord &r) { return (r.flags & REC_SEGMENT) != 0; }
-inline int orientation_of(const TreeRecord &r) { return r.flags & SEG_ORIENTATION; }
+inline bool is_segment(const BspRecord &r) { return (r.flags & REC_SEGMENT) != 0; }
+inline int orientation_of(const BspRecord &r) { return r.flags & SEG_ORIENTATION; }
 
 /* A face by where it lies: orientation, plane and start, half tiles. */
 struct FaceKey {

@@ -8,28 +8,22 @@
 
 #include "assets/level_map.h"
 #include "assets/map_objects.h"
-#include "renderer/level_view.h"
+#include "state/level_table.h"
+#include "state/level_view.h"
+#include "state/world.h"
 
 #include <cstddef>
 #include <cstdint>
 
 /* ---- Level map resource ------------------------------------------------- */
 
-constexpr int MAP_SIDE = 64;
-constexpr size_t LEVEL_AREA_CODES = 64;
-
-/* Tile bytes: floor is 0..63 (the area code); wall pair p is 0x81 + p.
- * Pair 29 would need texture 58, which the game never loads. */
+/* Tile bytes: floor is 0..63 (the area code); wall pair p is 0x81 + p. */
 constexpr uint8_t TILE_WALL_FIRST = 0x81;
-constexpr int WALL_PAIR_COUNT = 29;
 constexpr bool tile_is_wall(uint8_t tile) { return tile >= 0x80; }
 
 /* ---- Map objects -------------------------------------------------------- */
 
 constexpr int MAP_AMBUSH_KINDS = 14;
-constexpr int MAP_MAX_STATICS = 400;
-constexpr int MAP_MAX_DOORS = 64;
-constexpr int MAP_MAX_ACTORS = 127; /* besides the player */
 
 /* Facing of each start type, in 1/512 turn (0 east, 128 north). */
 constexpr uint16_t START_FACING[4] = {128, 0, 384, 256};
@@ -60,21 +54,8 @@ constexpr int ACTOR_BOSS = 11;   /* its death ends the level */
 
 /* ---- Partition tree ----------------------------------------------------- */
 
-/* One 6-byte record. A node (flags bit 0x80 clear): split line, kind (0
- * horizontal line compared with y, 1 vertical compared with x), then the
- * greater and the lesser child as little-endian words. A wall segment:
- * plane, flags, start, end, texture row, area. Lines are in half tiles. */
-struct TreeRecord {
-    uint8_t line;
-    uint8_t flags;
-    uint8_t start;
-    uint8_t end;
-    uint8_t row;
-    uint8_t area;
-};
-static_assert(sizeof(TreeRecord) == 6);
-static_assert(offsetof(TreeRecord, row) == 4);
-
+/* Records are the game's BspRecord. A node's kind: 0 a horizontal line
+ * compared with y, 1 a vertical one compared with x. */
 constexpr uint8_t TREE_SPLIT_Y = 0;
 constexpr uint8_t TREE_SPLIT_X = 1;
 
@@ -91,10 +72,6 @@ constexpr bool face_is_vertical(int o) { return (o & 1) == 0; }
 /* True when the face is seen from the side of greater coordinates. */
 constexpr bool face_seen_from_greater(int o) { return o == FACE_EAST || o == FACE_SOUTH; }
 
-inline uint16_t tree_greater(const TreeRecord &r) { return (uint16_t)(r.start | r.end << 8); }
-inline uint16_t tree_lesser(const TreeRecord &r) { return (uint16_t)(r.row | r.area << 8); }
 
 /* ---- Level table -------------------------------------------------------- */
 
-constexpr uint16_t LEVEL_END = 0xFFFF;  /* next or secret level: the game is won */
-constexpr uint16_t SOUND_IDS_END = 0xFFFF;

@@ -29,13 +29,13 @@ struct LayoutPushwall {
 };
 
 struct LevelLayout {
-    LayoutCell cells[MAP_SIDE * MAP_SIDE];
+    LayoutCell cells[MAP_SIZE * MAP_SIZE];
     std::vector<LayoutDoor> doors;
     std::vector<LayoutPushwall> pushwalls;
 
-    LayoutCell &at(int x, int y) { return cells[y * MAP_SIDE + x]; }
-    const LayoutCell &at(int x, int y) const { return cells[y * MAP_SIDE + x]; }
-    static bool inside(int x, int y) { return x >= 0 && y >= 0 && x < MAP_SIDE && y < MAP_SIDE; }
+    LayoutCell &at(int x, int y) { return cells[y * MAP_SIZE + x]; }
+    const LayoutCell &at(int x, int y) const { return cells[y * MAP_SIZE + x]; }
+    static bool inside(int x, int y) { return x >= 0 && y >= 0 && x < MAP_SIZE && y < MAP_SIZE; }
     /* Floor, door and pushwall cells: the ones with wall faces around them. */
     bool open(int x, int y) const
     {

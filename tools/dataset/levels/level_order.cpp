@@ -15,7 +15,7 @@ struct Scene {
     std::vector<bool> hidden;
 };
 
-static void front_to_back(const std::vector<TreeRecord> &bsp, const Scene &scene, size_t index, int vx, int vy,
+static void front_to_back(const std::vector<BspRecord> &bsp, const Scene &scene, size_t index, int vx, int vy,
                           std::vector<size_t> &order, int depth)
 {
     if (index >= bsp.size() || depth > BSP_MAX_DEPTH) {
@@ -23,8 +23,8 @@ static void front_to_back(const std::vector<TreeRecord> &bsp, const Scene &scene
     }
     if (is_segment(bsp[index])) {
         for (size_t i = index; i < bsp.size() && is_segment(bsp[i]); i++) {
-            const TreeRecord &r = bsp[i];
-            const int p = r.line * 128 + scene.offset[i];
+            const BspRecord &r = bsp[i];
+            const int p = r.plane * 128 + scene.offset[i];
             const int o = orientation_of(r);
             const int v = face_is_vertical(o) ? vx : vy;
             const bool seen = face_seen_from_greater(o) ? v > p : v < p;
@@ -37,11 +37,11 @@ static void front_to_back(const std::vector<TreeRecord> &bsp, const Scene &scene
         }
         return;
     }
-    const TreeRecord &node = bsp[index];
+    const BspRecord &node = bsp[index];
     const int v = node.flags == TREE_SPLIT_Y ? vy : vx;
-    const bool greater_near = v > node.line * 128;
-    front_to_back(bsp, scene, greater_near ? tree_greater(node) : tree_lesser(node), vx, vy, order, depth + 1);
-    front_to_back(bsp, scene, greater_near ? tree_lesser(node) : tree_greater(node), vx, vy, order, depth + 1);
+    const bool greater_near = v > node.plane * 128;
+    front_to_back(bsp, scene, greater_near ? bsp_greater_child(&node) : bsp_lesser_child(&node), vx, vy, order, depth + 1);
+    front_to_back(bsp, scene, greater_near ? bsp_lesser_child(&node) : bsp_greater_child(&node), vx, vy, order, depth + 1);
 }
 
 struct RayTable {
@@ -71,7 +71,7 @@ static double ray_distance(double vx, double vy, long ray, double p, double s, d
     return t > 0 && hit > s && hit < e ? t : -1;
 }
 
-static bool check_viewpoint(const std::vector<TreeRecord> &bsp, const Scene &scene, int vx, int vy,
+static bool check_viewpoint(const std::vector<BspRecord> &bsp, const Scene &scene, int vx, int vy,
                             std::vector<std::string> &problems)
 {
     std::vector<size_t> order;
@@ -80,9 +80,9 @@ static bool check_viewpoint(const std::vector<TreeRecord> &bsp, const Scene &sce
     std::vector<long> farthest_record(RAY_COUNT, -1);
     const double step = 2 * PI / RAY_COUNT;
     for (size_t i : order) {
-        const TreeRecord &r = bsp[i];
+        const BspRecord &r = bsp[i];
         const bool vertical = face_is_vertical(orientation_of(r));
-        const double p = r.line * 128.0 + scene.offset[i], s = r.start * 128.0, e = r.end * 128.0;
+        const double p = r.plane * 128.0 + scene.offset[i], s = r.start * 128.0, e = r.end * 128.0;
         const double ax = vertical ? p : s, ay = vertical ? s : p, bx = vertical ? p : e, by = vertical ? e : p;
         double a1 = std::atan2(ay - vy, ax - vx), a2 = std::atan2(by - vy, bx - vx);
         if (a2 < a1) {
@@ -124,7 +124,7 @@ bool check_level_ordering(const Bytes &map, std::vector<std::string> &problems)
         problems.push_back("the map cannot be read or has no partition records");
         return false;
     }
-    const std::vector<TreeRecord> &bsp = facts.level.bsp;
+    const std::vector<BspRecord> &bsp = facts.level.bsp;
     /* Only a proper tree can be walked in order. */
     if (std::count(facts.visits.begin(), facts.visits.end(), 1) != (long)bsp.size()) {
         problems.push_back("the partition records do not form a tree");
@@ -133,8 +133,8 @@ bool check_level_ordering(const Bytes &map, std::vector<std::string> &problems)
     Scene still{std::vector<int>(bsp.size(), 0), std::vector<bool>(bsp.size(), false)};
 
     static const int SAMPLES[5][2] = {{128, 128}, {64, 64}, {192, 64}, {64, 192}, {192, 192}};
-    for (int y = 0; y < MAP_SIDE && problems.size() == before; y++) {
-        for (int x = 0; x < MAP_SIDE && problems.size() == before; x++) {
+    for (int y = 0; y < MAP_SIZE && problems.size() == before; y++) {
+        for (int x = 0; x < MAP_SIZE && problems.size() == before; x++) {
             if (!open_tile(facts.level, x, y)) {
                 continue;
             }
@@ -161,8 +161,8 @@ bool check_level_ordering(const Bytes &map, std::vector<std::string> &problems)
                 if (stage < 2) {
                     scene.offset[(size_t)p.records[stage]] = sign * slide;
                 }
-                for (int y = std::max(0, p.y - 12); y < std::min(MAP_SIDE, p.y + 13); y++) {
-                    for (int x = std::max(0, p.x - 12); x < std::min(MAP_SIDE, p.x + 13); x++) {
+                for (int y = std::max(0, p.y - 12); y < std::min(MAP_SIZE, p.y + 13); y++) {
+                    for (int x = std::max(0, p.x - 12); x < std::min(MAP_SIZE, p.x + 13); x++) {
                         const int from_step = (x - p.x) * STEP_DX[p.direction] + (y - p.y) * STEP_DY[p.direction];
                         const bool on_path = (x - p.x) * STEP_DY[p.direction] == 0 &&
                                              (y - p.y) * STEP_DX[p.direction] == 0;

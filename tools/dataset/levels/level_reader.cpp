@@ -1,14 +1,14 @@
 #include "dataset/levels/level_reader.h"
 
-#include "resources/byte_order.h"
+#include "base/byte_order.h"
 
 #include <cstring>
 
 static void build_wall_rows(ReadLevel &level)
 {
     std::memset(level.wall_rows, 0xFF, sizeof level.wall_rows);
-    for (int y = 0; y < MAP_SIDE; y++) {
-        for (int x = 0; x < MAP_SIDE; x++) {
+    for (int y = 0; y < MAP_SIZE; y++) {
+        for (int x = 0; x < MAP_SIZE; x++) {
             const uint8_t b = level.tile(x, y);
             if (tile_is_wall(b)) {
                 const int pair = (b & 0x3F) - 1;
@@ -26,7 +26,7 @@ static void paint_pushwall(ReadLevel &level, const MapObjectRecord &object)
     static const int STEPS[9][2] = {{0, 0}, {1, 0}, {2, 0}, {-1, 0}, {-2, 0}, {0, 1}, {0, 2}, {0, -1}, {0, -2}};
     for (const auto &step : STEPS) {
         const int x = object.x + step[0], y = object.y + step[1];
-        if (x < 0 || y < 0 || x >= MAP_SIDE || y >= MAP_SIDE || level.wall_rows[64 + x][y] != 0xFF) {
+        if (x < 0 || y < 0 || x >= MAP_SIZE || y >= MAP_SIZE || level.wall_rows[64 + x][y] != 0xFF) {
             continue;
         }
         level.wall_rows[y][x] = (uint8_t)(2 * object.pair - 2);
@@ -44,7 +44,7 @@ bool read_level_map(const Bytes &map, ReadLevel &level, std::string &error)
         return false;
     }
     std::memcpy(level.tiles, map.data(), MAP_TILE_BYTES);
-    std::memcpy(level.area_numbers, map.data() + MAP_AREA_NUMBERS_AT, LEVEL_AREA_CODES);
+    std::memcpy(level.area_numbers, map.data() + MAP_AREA_NUMBERS_AT, AREA_COUNT);
     const uint8_t *header = map.data() + MAP_HEADER_AT;
     const size_t object_count = read_le16(header), object_offset = read_le16(header + 2);
     const size_t bsp_count = read_le16(header + 4), bsp_offset = read_le16(header + 6);
@@ -71,7 +71,7 @@ bool read_level_map(const Bytes &map, ReadLevel &level, std::string &error)
     }
     for (size_t i = 0; i < bsp_count; i++) {
         const uint8_t *r = map.data() + bsp_offset + 6 * i;
-        level.bsp.push_back(TreeRecord{r[0], r[1], r[2], r[3], r[4], r[5]});
+        level.bsp.push_back(BspRecord{r[0], r[1], r[2], r[3], r[4], r[5]});
     }
     return true;
 }

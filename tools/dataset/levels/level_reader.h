@@ -18,16 +18,16 @@ struct MapObjectRecord {
 
 struct ReadLevel {
     uint8_t tiles[MAP_TILE_BYTES];
-    uint8_t area_numbers[LEVEL_AREA_CODES];
+    uint8_t area_numbers[AREA_COUNT];
     std::vector<MapObjectRecord> objects;
-    std::vector<TreeRecord> bsp;
+    std::vector<BspRecord> bsp;
     /* Rows 0..63 by tile row (indexed by column), 64..127 by tile column
      * (indexed by row); 0xFF where no wall is. */
-    uint8_t wall_rows[128][MAP_SIDE];
+    uint8_t wall_rows[128][MAP_SIZE];
     /* Every object record was whole and lay inside the resource. */
     bool objects_complete;
 
-    uint8_t tile(int x, int y) const { return tiles[y * MAP_SIDE + x]; }
+    uint8_t tile(int x, int y) const { return tiles[y * MAP_SIZE + x]; }
 };
 
 /* False with `error` set when the resource breaks the loader's length

@@ -14,7 +14,7 @@ static const char *const WALL_PAIR_NAMES[WALL_PAIR_COUNT] = {
     "bookshelf",    "white-tile",        "hazard-steel",     "hedge",       "tapestry",         "map-panel",
     "elevator",     "secret-switch",     "blue-stone",       "blue-brick",  "green-steel",
 };
-static_assert(MEDIA_WALL_PAIR_COUNT == WALL_PAIR_COUNT);
+static_assert(WALL_PAIR_COUNT == WALL_PAIR_COUNT);
 static_assert(WALL_EXIT_SWITCH == 14 && WALL_SECRET_SWITCH == 25 && WALL_GREEN_STEEL == 28,
               "the pair names above follow the media's wall pairs");
 

@@ -212,20 +212,20 @@ static void parse_header_line(const std::string &text, int line, MapText &map, H
 
 static void parse_row(const std::string &text, int line, MapText &map, Diagnostics &diagnostics)
 {
-    if (map.rows.size() == MAP_SIDE) {
+    if (map.rows.size() == MAP_SIZE) {
         diagnostics.error(map.file, line, "a map has at most 64 rows");
         return;
     }
-    if (text.size() > MAP_SIDE) {
+    if (text.size() > MAP_SIZE) {
         diagnostics.error(map.file, line, "a row has at most 64 tiles, this one " + std::to_string(text.size()));
     }
-    for (size_t i = 0; i < text.size() && i < MAP_SIDE; i++) {
+    for (size_t i = 0; i < text.size() && i < MAP_SIZE; i++) {
         if (!printable(text[i])) {
             diagnostics.error(map.file, line,
                               "column " + std::to_string(i + 1) + ": unexpected " + describe_char(text[i]));
         }
     }
-    map.rows.push_back({line, text.substr(0, MAP_SIDE)});
+    map.rows.push_back({line, text.substr(0, MAP_SIZE)});
 }
 
 bool parse_map_text(const std::string &file, const std::string &text, MapText &map, Diagnostics &diagnostics)

@@ -1,5 +1,8 @@
 #include "dataset/levels/scenario.h"
 
+#include "assets/game_tables.h"
+#include "base/catalogue.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -70,7 +73,7 @@ bool compile_scenario_folder(const std::string &folder, std::vector<CompiledLeve
 static int resolve_reference(const std::vector<CompiledLevel> &levels, const std::string &text)
 {
     if (text == "end") {
-        return LEVEL_END;
+        return LEVEL_NONE;
     }
     for (size_t i = 0; i < levels.size(); i++) {
         if (levels[i].stem == text) {
@@ -94,7 +97,7 @@ bool link_levels(const std::vector<CompiledLevel> &levels, const std::vector<uin
     for (size_t i = 0; i < levels.size(); i++) {
         const CompiledLevel &level = levels[i];
         LevelTableEntry &entry = entries[i];
-        const int following = i + 1 < levels.size() ? (int)i + 1 : LEVEL_END;
+        const int following = i + 1 < levels.size() ? (int)i + 1 : LEVEL_NONE;
         int next = following, secret = -2;
         if (!level.next.text.empty() && (next = resolve_reference(levels, level.next.text)) < 0) {
             diagnostics.error(level.file, level.next.line, "no level '" + level.next.text + "' in this scenario");
@@ -155,8 +158,8 @@ Bytes sound_list_resource(std::vector<uint16_t> ids)
 {
     std::sort(ids.begin(), ids.end());
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-    ids.erase(std::remove(ids.begin(), ids.end(), SOUND_IDS_END), ids.end());
-    ids.push_back(SOUND_IDS_END);
+    ids.erase(std::remove(ids.begin(), ids.end(), SOUND_LIST_END), ids.end());
+    ids.push_back(SOUND_LIST_END);
     return word_list_resource(ids);
 }
 
@@ -165,10 +168,10 @@ std::vector<ForkResource> scenario_resources(const std::vector<CompiledLevel> &l
                                              const ScenarioMedia &media)
 {
     std::vector<ForkResource> out = media.resources;
-    out.push_back({KDAT, 135, sound_list_resource(media.sound_ids)});
-    out.push_back({KDAT, 137, word_list_resource(media.wall_texture_list)});
-    out.push_back({KDAT, 146, level_table_resource(entries, SCENARIO_FIRST_MAP_ID)});
-    out.push_back({KDAT, 147, song_list_resource(media.title_song, media.intermission_song, entries)});
+    out.push_back({KDAT, SOUND_LIST_ID, sound_list_resource(media.sound_ids)});
+    out.push_back({KDAT, WALL_TEXTURE_LIST_ID, word_list_resource(media.wall_texture_list)});
+    out.push_back({KDAT, LEVEL_TABLE_ID, level_table_resource(entries, SCENARIO_FIRST_MAP_ID)});
+    out.push_back({KDAT, SONG_LIST_ID, song_list_resource(media.title_song, media.intermission_song, entries)});
     for (size_t n = 0; n < levels.size(); n++) {
         out.push_back({KDAT, (uint16_t)(SCENARIO_FIRST_MAP_ID + n), levels[n].map});
     }

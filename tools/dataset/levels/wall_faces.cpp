@@ -55,8 +55,8 @@ static bool by_line(const WallSegment &a, const WallSegment &b)
 static std::vector<WallSegment> wall_tile_faces(const LevelLayout &layout)
 {
     std::vector<WallSegment> faces;
-    for (int y = 0; y < MAP_SIDE; y++) {
-        for (int x = 0; x < MAP_SIDE; x++) {
+    for (int y = 0; y < MAP_SIZE; y++) {
+        for (int x = 0; x < MAP_SIZE; x++) {
             if (layout.open(x, y)) {
                 continue;
             }

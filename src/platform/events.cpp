@@ -1,0 +1,58 @@
+#include "platform/events.h"
+
+#include "base/fatal.h"
+#include "platform/input.h"
+#include "platform/video.h"
+
+static void store_axis(const SDL_GamepadAxisEvent &event)
+{
+    switch (event.axis) {
+    case SDL_GAMEPAD_AXIS_LEFTX: input.axes[AXIS_LEFT_X] = event.value; break;
+    case SDL_GAMEPAD_AXIS_LEFTY: input.axes[AXIS_LEFT_Y] = event.value; break;
+    case SDL_GAMEPAD_AXIS_RIGHTX: input.axes[AXIS_RIGHT_X] = event.value; break;
+    case SDL_GAMEPAD_AXIS_LEFT_TRIGGER: input.axes[AXIS_LEFT_TRIGGER] = event.value; break;
+    case SDL_GAMEPAD_AXIS_RIGHT_TRIGGER: input.axes[AXIS_RIGHT_TRIGGER] = event.value; break;
+    default: break;  /* the right stick's vertical axis drives nothing */
+    }
+}
+
+bool filter_system_event(const SDL_Event *event)
+{
+    switch (event->type) {
+    case SDL_EVENT_QUIT:
+        request_quit();
+    case SDL_EVENT_WINDOW_RESIZED:
+        present_again();
+        return true;
+    case SDL_EVENT_GAMEPAD_AXIS_MOTION:
+        store_axis(event->gaxis);
+        return true;
+    case SDL_EVENT_GAMEPAD_ADDED:
+        gamepad_added(event->gdevice.which);
+        return true;
+    case SDL_EVENT_GAMEPAD_REMOVED:
+        gamepad_removed(event->gdevice.which);
+        return true;
+    default:
+        return false;
+    }
+}
+
+static bool is_press(const SDL_Event &event)
+{
+    return event.type == SDL_EVENT_KEY_DOWN || event.type == SDL_EVENT_MOUSE_BUTTON_DOWN ||
+           event.type == SDL_EVENT_GAMEPAD_BUTTON_DOWN;
+}
+
+void wait_for_any_press()
+{
+    for (;;) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            if (!filter_system_event(&event) && is_press(event)) {
+                return;
+            }
+        }
+        wait_next_tick();
+    }
+}

@@ -1,0 +1,36 @@
+/* The 60 Hz tick clock, the system-event filter every event loop passes
+ * events through, and the gamepads it opens and renumbers. Main thread
+ * only. */
+#pragma once
+
+#include <SDL3/SDL.h>
+#include <cstdint>
+
+/* One tick of the game clock. Tick n begins at n * TICK_NS of SDL's
+ * monotonic clock; 16666666, not 16666667, so that tick numbers match. */
+constexpr uint64_t TICK_NS = 16666666;
+
+struct EventLoopState {
+    uint32_t last_tick;     /* number of the last tick that has begun */
+    int32_t gamepad_count;  /* next player index to hand out */
+};
+extern EventLoopState event_loop;
+
+/* Blocks until the next tick boundary. A caller that fell behind does not
+ * sleep and does not get a burst of catch-up ticks. */
+void wait_next_tick();
+
+/* Handles quit, resize and gamepad events. True means the event was
+ * consumed and the caller must ignore it. Does not return on a quit. */
+bool filter_system_event(const SDL_Event *event);
+
+/* Blocks, pumping events and ticking, until a key, mouse button or gamepad
+ * button is pressed. */
+void wait_for_any_press();
+
+/* Gamepads: all opened at start-up and closed at shutdown; the event
+ * filter opens pads plugged in later and renumbers after an unplug. */
+void gamepads_open_all();
+void gamepads_close_all();
+void gamepad_added(SDL_JoystickID id);
+void gamepad_removed(SDL_JoystickID id);

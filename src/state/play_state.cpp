@@ -1,0 +1,3 @@
+#include "state/play_state.h"
+
+PlayState play;

@@ -1,0 +1,3 @@
+#include "state/world.h"
+
+WorldState world;

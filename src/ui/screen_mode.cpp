@@ -1,0 +1,60 @@
+#include "ui/screens.h"
+
+#include "assets/status_pictures.h"
+#include "base/fatal.h"
+#include "platform/video.h"
+#include "renderer/render.h"
+#include "renderer/view.h"
+#include "state/settings.h"
+#include "ui/font.h"
+
+uint16_t set_screen_mode(uint16_t index)
+{
+    if (index == frame_buffer.screen_mode) {
+        return index;
+    }
+    /* The open menu is forgotten here once menus exist. */
+    int size = index < SCREEN_MODE_COUNT ? index : SCREEN_MODE_COUNT - 1;
+    bool first_try = true;
+    for (;;) {
+        status_pictures_release();
+        const ScreenMode &mode = SCREEN_MODES[size];
+        video_configure(mode.width, mode.height);
+        if (!video.font_texture) {
+            build_font_texture();
+        }
+        frame_buffer.screen_mode = (uint16_t)size;
+        frame_buffer.view_height = mode.view_height;
+        set_palette(GAME_PALETTE_ID);
+        clear_frame();
+        present_frame();
+
+        if (status_pictures_load(mode)) {
+            if (!first_try) {
+                view_setup((int16_t)size);
+            }
+            return (uint16_t)size;
+        }
+        if (first_try) {
+            /* One retry with the music's memory given back, once music
+             * exists. */
+            first_try = false;
+            continue;
+        }
+        if (--size < 0) {
+            fatal_error("Game data is corrupted");
+        }
+    }
+}
+
+void restore_play_screen()
+{
+    set_palette(GAME_PALETTE_ID);
+    clear_frame();
+    present_frame();
+    frame_inputs.palette_reset_pending = 1;
+    settings.view_size = set_screen_mode(settings.view_size);
+    if (settings.mouse) {
+        SDL_SetWindowRelativeMouseMode(video.window, true);
+    }
+}

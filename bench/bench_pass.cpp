@@ -11,12 +11,12 @@
 #include "renderer/render.h"
 #include "renderer/view.h"
 #include "resources/game_data.h"
-#include "world/actors.h"
 #include "state/game_state.h"
-#include "world/play.h"
 #include "state/play_state.h"
-#include "world/weapons.h"
 #include "state/world.h"
+#include "world/actors.h"
+#include "world/play.h"
+#include "world/weapons.h"
 
 #include <benchmark/benchmark.h>
 

@@ -12,16 +12,16 @@
 #include "platform/video.h"
 #include "renderer/render.h"
 #include "renderer/view.h"
+#include "state/game_state.h"
+#include "state/play_state.h"
+#include "state/random.h"
+#include "state/world.h"
 #include "world/actors.h"
 #include "world/automap.h"
 #include "world/cheats.h"
-#include "state/game_state.h"
 #include "world/play.h"
-#include "state/play_state.h"
-#include "state/random.h"
 #include "world/screens_seam.h"
 #include "world/weapons.h"
-#include "state/world.h"
 
 constexpr int PASSES = 400;
 constexpr int BYTES_PER_PASS = 4;

@@ -5,8 +5,8 @@
 #include "platform/input.h"
 #include "platform/video.h"
 #include "renderer/view.h"
-#include "world/automap.h"
 #include "state/game_state.h"
+#include "world/automap.h"
 
 /* Controls that close the automap when newly pressed. */
 static constexpr uint16_t AUTOMAP_CLOSE =

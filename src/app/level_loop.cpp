@@ -9,16 +9,16 @@
 #include "platform/video.h"
 #include "renderer/render.h"
 #include "renderer/view.h"
+#include "state/game_state.h"
+#include "state/play_state.h"
 #include "state/settings.h"
+#include "state/world.h"
 #include "ui/screens.h"
 #include "world/audio_seam.h"
 #include "world/automap.h"
-#include "state/game_state.h"
 #include "world/play.h"
-#include "state/play_state.h"
 #include "world/screens_seam.h"
 #include "world/weapons.h"
-#include "state/world.h"
 
 /* Ticks the screen stays still between two levels. */
 static constexpr int LEVEL_PAUSE_TICKS = 31;

@@ -2,12 +2,12 @@
 
 #include "renderer/view.h"
 #include "renderer/walls.h"
-#include "world/audio_seam.h"
 #include "state/game_state.h"
 #include "state/play_state.h"
-#include "world/projectiles.h"
 #include "state/random.h"
 #include "state/world.h"
+#include "world/audio_seam.h"
+#include "world/projectiles.h"
 
 /* Chance out of 256 (compared with a random byte) of attacking from afar,
  * by distance >> 8. */

@@ -2,12 +2,12 @@
 
 #include "hud/status_bar.h"
 #include "renderer/walls.h"
-#include "world/audio_seam.h"
 #include "state/game_state.h"
-#include "world/play.h"
 #include "state/play_state.h"
 #include "state/random.h"
 #include "state/world.h"
+#include "world/audio_seam.h"
+#include "world/play.h"
 
 /* Object types an actor leaves behind. */
 constexpr uint16_t DROP_NONE = 0;

@@ -1,9 +1,9 @@
 #include "world/actors.h"
 
-#include "world/audio_seam.h"
 #include "state/play_state.h"
 #include "state/random.h"
 #include "state/world.h"
+#include "world/audio_seam.h"
 
 ActorsState actors_state;
 

@@ -2,9 +2,9 @@
 
 #include "assets/level_map.h"
 #include "renderer/frame.h"
-#include "state/level_view.h"
 #include "renderer/view.h"
 #include "state/game_state.h"
+#include "state/level_view.h"
 #include "state/world.h"
 
 AutomapState automap;

@@ -2,8 +2,8 @@
 
 #include "assets/game_tables.h"
 #include "hud/status_bar.h"
-#include "world/automap.h"
 #include "state/game_state.h"
+#include "world/automap.h"
 #include "world/items.h"
 
 const char *const CHEAT_WORDS[CHEAT_COUNT] = {

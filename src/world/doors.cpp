@@ -1,8 +1,8 @@
 #include "world/doors.h"
 
-#include "world/audio_seam.h"
 #include "state/game_state.h"
 #include "state/play_state.h"
+#include "world/audio_seam.h"
 
 static bool door_heard(const Door &door)
 {

@@ -1,10 +1,10 @@
 #include "world/items.h"
 
 #include "hud/status_bar.h"
-#include "world/audio_seam.h"
 #include "state/game_state.h"
 #include "state/play_state.h"
 #include "state/world.h"
+#include "world/audio_seam.h"
 
 static constexpr uint16_t WEAPON_FACE = 4;
 static constexpr uint16_t WEAPON_FACE_TICKS = 120;

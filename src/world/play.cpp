@@ -5,17 +5,17 @@
 #include "hud/status_bar.h"
 #include "platform/input.h"
 #include "renderer/render.h"
+#include "state/game_state.h"
+#include "state/play_state.h"
+#include "state/random.h"
+#include "state/world.h"
 #include "world/actors.h"
 #include "world/audio_seam.h"
 #include "world/doors.h"
-#include "state/game_state.h"
-#include "state/play_state.h"
 #include "world/player.h"
 #include "world/projectiles.h"
 #include "world/pushwall.h"
-#include "state/random.h"
 #include "world/screens_seam.h"
-#include "state/world.h"
 
 #include <cstring>
 

@@ -1,17 +1,17 @@
 #include "world/player.h"
 
-#include "state/settings.h"
 #include "platform/input.h"
 #include "renderer/view.h"
+#include "state/game_state.h"
+#include "state/play_state.h"
+#include "state/settings.h"
+#include "state/world.h"
 #include "world/audio_seam.h"
 #include "world/doors.h"
-#include "state/game_state.h"
 #include "world/items.h"
-#include "state/play_state.h"
+#include "world/object_layer.h"
 #include "world/pushwall.h"
 #include "world/weapons.h"
-#include "state/world.h"
-#include "world/object_layer.h"
 
 struct Displacement {
     int16_t dx, dy;

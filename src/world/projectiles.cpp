@@ -1,10 +1,10 @@
 #include "world/projectiles.h"
 
+#include "state/play_state.h"
+#include "state/random.h"
 #include "world/actors.h"
 #include "world/audio_seam.h"
 #include "world/object_layer.h"
-#include "state/play_state.h"
-#include "state/random.h"
 
 Projectile &add_projectile()
 {

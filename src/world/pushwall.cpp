@@ -1,10 +1,10 @@
 #include "world/pushwall.h"
 
-#include "state/level_view.h"
-#include "world/audio_seam.h"
 #include "state/game_state.h"
+#include "state/level_view.h"
 #include "state/play_state.h"
 #include "state/world.h"
+#include "world/audio_seam.h"
 
 static const int8_t STEP_X[4] = {0, 1, 0, -1};
 static const int8_t STEP_Y[4] = {-1, 0, 1, 0};

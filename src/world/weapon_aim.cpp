@@ -4,8 +4,8 @@
 
 #include "renderer/render.h"
 #include "renderer/walls.h"
-#include "world/actors.h"
 #include "state/world.h"
+#include "world/actors.h"
 
 Actor *find_target(int &distance)
 {

@@ -2,13 +2,13 @@
 
 #include "hud/status_bar.h"
 #include "renderer/view.h"
-#include "world/actors.h"
-#include "world/audio_seam.h"
 #include "state/game_state.h"
 #include "state/play_state.h"
-#include "world/projectiles.h"
 #include "state/random.h"
 #include "state/world.h"
+#include "world/actors.h"
+#include "world/audio_seam.h"
+#include "world/projectiles.h"
 
 WeaponState weapons;
 

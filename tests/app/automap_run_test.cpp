@@ -6,10 +6,10 @@
 #include "platform/input.h"
 #include "platform/video.h"
 #include "resources/game_data.h"
+#include "state/game_state.h"
 #include "support/temp_folder.h"
 #include "ui/screens.h"
 #include "world/automap.h"
-#include "state/game_state.h"
 #include "writer/fork_writer.h"
 #include "writer/startup_set.h"
 

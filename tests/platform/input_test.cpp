@@ -6,8 +6,8 @@
 #include "assets/game_tables.h"
 #include "persist/config.h"
 #include "platform/input.h"
-#include "world/automap.h"
 #include "state/game_state.h"
+#include "world/automap.h"
 
 #include <gtest/gtest.h>
 

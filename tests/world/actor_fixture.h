@@ -8,14 +8,14 @@
 #include "renderer/render.h"
 #include "renderer/view.h"
 #include "renderer/walls.h"
-#include "world/actors.h"
 #include "state/game_state.h"
 #include "state/play_state.h"
-#include "world/projectiles.h"
 #include "state/random.h"
-#include "world/weapons.h"
 #include "state/world.h"
+#include "world/actors.h"
 #include "world/object_layer.h"
+#include "world/projectiles.h"
+#include "world/weapons.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 /* A new game's values, points and extra lives, the pass's controls from
  * the command word, and the status-bar face's blinking. */
 #include "assets/game_tables.h"
-#include "world/doors.h"
 #include "state/random.h"
+#include "world/doors.h"
 #include "world_fixture.h"
 
 #include <cstring>

@@ -6,12 +6,12 @@
 #include "assets/level_map.h"
 #include "persist/config.h"
 #include "platform/input.h"
-#include "state/level_view.h"
 #include "state/game_state.h"
-#include "world/play.h"
+#include "state/level_view.h"
 #include "state/play_state.h"
 #include "state/world.h"
 #include "world/object_layer.h"
+#include "world/play.h"
 
 #include <gtest/gtest.h>
 

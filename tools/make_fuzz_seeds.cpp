@@ -22,6 +22,8 @@ int main(int argc, char **argv)
         {"fuzz_level_map", write_level_map_seeds},
         {"fuzz_midi", write_midi_seeds},
         {"fuzz_sound", write_sound_seeds},
+        /* The world target reads the same inputs: the tail is its commands. */
+        {"fuzz_world", write_level_map_seeds},
     };
     for (const Corpus &c : corpora) {
         const std::filesystem::path folder = root / c.target;

@@ -1,13 +1,20 @@
 #include "app/app.h"
 #include "app/command_line.h"
+#include "app/level_loop.h"
 #include "assets/game_tables.h"
 #include "assets/picture.h"
 #include "audio/music.h"
 #include "base/catalogue.h"
+#include "hud/status_bar.h"
 #include "platform/events.h"
+#include "platform/input.h"
 #include "platform/video.h"
+#include "renderer/render.h"
 #include "state/game_state.h"
+#include "state/settings.h"
 #include "ui/screens.h"
+#include "world/sound_ids.h"
+#include "world/play.h"
 
 /* A press as the title screen sees it: a keycode, -(mouse button) or
  * -256 - (gamepad button); 0 for anything else. */
@@ -70,6 +77,38 @@ static int32_t title_screen()
     return OUTCOME_EXIT;
 }
 
+/* Until the scenario picker and difficulty choice exist: a new game of the
+ * scenario already open, at the configured difficulty, when it has levels. */
+static bool new_game_flow()
+{
+    if (!game_tables.level_table || game_tables.level_table->level_count == 0) {
+        return false;
+    }
+    game_state.outcome = OUTCOME_NEW_GAME;
+    return true;
+}
+
+static void game_run()
+{
+    if (game_state.outcome != OUTCOME_LOAD_GAME) {
+        new_game_defaults();
+    }
+    set_palette(GAME_PALETTE_ID);
+    clear_frame();
+    present_frame();
+    frame_inputs.palette_reset_pending = 1;
+    settings.view_size = set_screen_mode(settings.view_size);
+    if (settings.mouse) {
+        SDL_SetWindowRelativeMouseMode(video.window, true);
+    }
+    input.strafe_accum = input.forward_accum = input.turn_accum = 0;
+    input.mouse_buttons = 0;
+    input.pad_command = 0;
+    level_loop();
+    SDL_SetWindowRelativeMouseMode(video.window, false);
+    music_stop();
+}
+
 int stahl_main(int argc, char **argv)
 {
     game_state.outcome = OUTCOME_NONE;
@@ -77,17 +116,22 @@ int stahl_main(int argc, char **argv)
     app_startup();
     wait_next_tick();
     SDL_SetWindowRelativeMouseMode(video.window, false);
-    /* The status bar's digit base and tally flag are set here, and the intro
-     * plays once, when those screens exist. */
+    status_bar.digit_base = STATUS_DIGITS;
+    status_bar.tally_running = false;
+    /* The intro plays here once, when that screen exists. */
 
     for (;;) {
         if (game_state.outcome == OUTCOME_NONE && !app.skip_title) {
             game_state.outcome = title_screen();
         }
         app.skip_title = false;
-        /* The menu, the new-game flow and the game run arrive with their
-         * subsystems; until then a press that would start them ends the
-         * program cleanly. */
-        app_quit();
+        if (game_state.outcome != OUTCOME_NEW_GAME && game_state.outcome != OUTCOME_LOAD_GAME &&
+            !new_game_flow()) {
+            game_state.outcome = OUTCOME_NONE;
+            continue;
+        }
+        while (game_state.outcome == OUTCOME_NEW_GAME || game_state.outcome == OUTCOME_LOAD_GAME) {
+            game_run();
+        }
     }
 }

@@ -21,6 +21,8 @@ enum PlayerCommandBits : uint16_t {
 
 /* Binding index = bit number - 4. */
 constexpr int BINDING_COUNT = 12;
+/* The AutoMap action's index: it acts on its key's press, not while held. */
+constexpr int BINDING_AUTOMAP = 8;
 
 enum PadAxis { AXIS_LEFT_X, AXIS_LEFT_Y, AXIS_RIGHT_X, AXIS_LEFT_TRIGGER, AXIS_RIGHT_TRIGGER, AXIS_COUNT };
 
@@ -34,8 +36,12 @@ struct InputState {
     int32_t strafe_accum;
     int32_t forward_accum;
     int32_t wheel_steps;
-    uint32_t mouse_buttons;
-    bool menu_opened;
+    uint32_t mouse_buttons;   /* bit b - 1 while mouse button b is held */
+    bool menu_opened;         /* this pass opened the in-game menu */
+    /* The cheat word being typed and how many of its letters were typed;
+     * position 0: none. Kept across passes and menus until a mismatch. */
+    uint16_t cheat_word;
+    uint16_t cheat_position;
 };
 extern InputState input;
 
@@ -43,3 +49,19 @@ extern InputState input;
 extern const char *const BINDING_NAMES[BINDING_COUNT];
 
 void input_default_bindings();
+
+/* Menu-key result meaning "the window was resized, redraw". */
+constexpr int32_t MENU_INPUT_RESIZED = 0x7FFFFFFF;
+/* A trigger pressed this far fires. */
+constexpr int16_t TRIGGER_FIRE = 16383;
+
+/* One pass of menu navigation: player_command gets the navigation bits,
+ * strafe_accum and forward_accum the pointer in frame coordinates. Returns
+ * 0, the number of a mouse button pressed (the rest of the queue is left
+ * for later), or MENU_INPUT_RESIZED. */
+int32_t sample_menu_input();
+
+/* A binding as the binding dialogs show it: "Joy N" for raw joystick
+ * buttons, the face label or name of a gamepad button, else "Pad N". A new
+ * string; free with SDL_free. */
+char *binding_display_name(int32_t binding);

@@ -29,10 +29,17 @@ void mark_awake_areas()
 {
     std::memset(world.area_awake, 0, sizeof world.area_awake);
     const int pair_count = world.connection_count < MAX_CONNECTIONS ? world.connection_count : MAX_CONNECTIONS;
-    flood_area(world.area_numbers[world.actors[0].area & TILE_AREA_MASK], pair_count);
+    flood_area(area_number(world.actors[0].area), pair_count);
+}
+
+uint8_t area_number(uint16_t area_code)
+{
+    /* The table comes from the map or a saved game: keep it inside the
+     * flags. */
+    return (uint8_t)(world.area_numbers[area_code & TILE_AREA_MASK] & (AREA_COUNT - 1));
 }
 
 bool area_is_awake(uint16_t area_code)
 {
-    return world.area_awake[world.area_numbers[area_code & TILE_AREA_MASK]] != 0;
+    return world.area_awake[area_number(area_code)] != 0;
 }

@@ -128,5 +128,8 @@ inline uint16_t &tile_at(int column, int row) { return world.tiles[row][column];
 /* Clears the awake flags, then floods from the player's area through the
  * connection list. */
 void mark_awake_areas();
+/* The area number of an area code, below AREA_COUNT whatever the tables
+ * hold. */
+uint8_t area_number(uint16_t area_code);
 /* Whether the area of an area code is awake. */
 bool area_is_awake(uint16_t area_code);

@@ -112,14 +112,14 @@ protected:
         free_level_graphics();
         release_game_tables();
         resources_close_all();
-        SDL_free(status_pictures.block);
+        status_pictures_release();
         level_map = {};
         RenderTest::TearDown();
     }
 
     void use_status_pictures(int mode)
     {
-        SDL_free(status_pictures.block);
+        status_pictures_release();
         const ScreenMode &m = SCREEN_MODES[mode];
         uint32_t length = 0;
         status_pictures.block = game_data_load_unpacked(m.picture_set_id, &length);

@@ -65,6 +65,16 @@ TEST_F(AreasTest, DamagedListsStayInsideTheFlags)
     EXPECT_EQ(awake(), (std::vector<int>{200 & 63, 63}));
 }
 
+TEST_F(AreasTest, DamagedAreaTablesStayInsideTheFlags)
+{
+    world.area_numbers[5] = 200;
+    world.actors[0].area = 5;
+    mark_awake_areas();
+    EXPECT_EQ(awake(), (std::vector<int>{200 & 63}));
+    EXPECT_EQ(area_number(5), 200 & 63);
+    EXPECT_TRUE(area_is_awake(5));
+}
+
 TEST_F(AreasTest, LongChainsFloodCompletely)
 {
     world.actors[0].area = 0;

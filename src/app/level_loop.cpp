@@ -1,0 +1,150 @@
+#include "app/level_loop.h"
+
+#include "app/play_input.h"
+#include "assets/game_tables.h"
+#include "assets/level_map.h"
+#include "base/fatal.h"
+#include "platform/events.h"
+#include "platform/input.h"
+#include "platform/video.h"
+#include "renderer/render.h"
+#include "renderer/view.h"
+#include "state/game_state.h"
+#include "state/play_state.h"
+#include "state/settings.h"
+#include "state/world.h"
+#include "ui/screens.h"
+#include "world/sound_ids.h"
+#include "world/automap.h"
+#include "world/play.h"
+#include "world/screens_seam.h"
+#include "world/weapons.h"
+
+/* Ticks the screen stays still between two levels. */
+static constexpr int LEVEL_PAUSE_TICKS = 31;
+
+uint16_t play_clock_now()
+{
+    const unsigned __int128 ns = SDL_GetTicksNS();
+    return (uint16_t)(ns * 60 / 1000000000u);
+}
+
+void level_start()
+{
+    music_request(level_song(game_state.level));
+    if (!load_level_map(game_state.level)) {
+        release_level_caches();
+        music_stop();
+        while (!load_level_map(game_state.level)) {
+            release_level_caches();
+            if (settings.view_size == 0) {
+                fatal_error("Failed to load map file");
+            }
+            settings.view_size = set_screen_mode((uint16_t)(settings.view_size - 1));
+        }
+    }
+    view_setup((int16_t)settings.view_size);
+    level_enter();
+}
+
+int32_t sample_controls()
+{
+    int32_t r = sample_play_input();
+    if (r != 0) {
+        return r;
+    }
+    if (input.player_command & CMD_AUTOMAP) {
+        r = automap_run();
+        if (r != 0) {
+            return r;
+        }
+    }
+    controls_from_command(input.player_command);
+    return 0;
+}
+
+void play_loop()
+{
+    play.play_clock = play_clock_now();
+    do {
+        wait_next_tick();
+        const uint16_t now = play_clock_now();
+        const uint16_t elapsed = (uint16_t)(now - play.play_clock);
+        game_state.level_time += elapsed;
+        play.play_clock = now;
+        play.tics = pass_tics(elapsed, settings.governor);
+        const int32_t r = sample_controls();
+        if (r != 0) {
+            game_state.outcome = r;
+            break;
+        }
+        weapons.aim_column = (uint16_t)(frame_buffer.view_width / 2);
+        world_pass();
+        view.view_x = world.actors[0].x;
+        view.view_y = world.actors[0].y;
+        view.view_heading = game_state.angle;
+        render_view();
+    } while (game_state.outcome == OUTCOME_PLAYING);
+    music_stop();
+}
+
+/* Nothing is drawn; events still reach the system filter. */
+static void pause_between_levels()
+{
+    for (int tick = 0; tick < LEVEL_PAUSE_TICKS; tick++) {
+        wait_next_tick();
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            filter_system_event(&event);
+        }
+    }
+}
+
+void level_loop()
+{
+    for (;;) {
+        show_loading_screen();
+        level_start();
+        SDL_SetRenderDrawColor(video.renderer, 0, 0, 0, 255);
+        set_palette(GAME_PALETTE_ID);
+        play_loop();
+
+        GameState &g = game_state;
+        if (g.outcome == OUTCOME_NEW_GAME || g.outcome == OUTCOME_LOAD_GAME) {
+            return;
+        }
+        if (g.outcome == OUTCOME_DIED) {
+            g.lives--;
+            death_sequence();
+            if (g.lives != 0) {
+                continue;
+            }
+            g.outcome = OUTCOME_NONE;
+            return;
+        }
+        /* A level the table does not hold is corrupt data, never read. */
+        g.next_level = following_level();
+        if (g.next_level == LEVEL_NONE) {
+            victory_sequence();
+            release_level_caches();
+            fade_to_black();
+            intermission();
+            add_level_to_game_totals();
+            restore_play_screen();
+            g.outcome = OUTCOME_NONE;
+            return;
+        }
+        if (!level_entry(g.next_level)) {
+            fatal_error("Game data is corrupted");
+        }
+        level_leave();
+        pause_between_levels();
+        if (g.outcome != OUTCOME_WARP) {
+            fade_to_black();
+            intermission();
+            add_level_to_game_totals();
+            restore_play_screen();
+        }
+        g.level = g.next_level;
+    }
+}

@@ -1,0 +1,25 @@
+/* The level loop, which carries a game from level to level, and the play
+ * loop, which advances the world in passes paced to the 60 Hz tick and
+ * shows each pass. The world itself is world/play.h; these loops add the
+ * clock, the devices, the screens and the presentation. */
+#pragma once
+
+#include <cstdint>
+
+/* Runs the game GameState holds until it ends (outcome OUTCOME_NONE) or is
+ * left (OUTCOME_NEW_GAME, OUTCOME_LOAD_GAME). */
+void level_loop();
+
+/* Loads level `level` of GameState, falling back to smaller screen modes
+ * when it does not fit, and readies it for play. */
+void level_start();
+
+/* Passes until outcome leaves OUTCOME_PLAYING. */
+void play_loop();
+
+/* The controls of one pass, the automap included: 0 to go on, else an
+ * outcome. */
+int32_t sample_controls();
+
+/* The 60 Hz tick count of SDL's clock, truncated to 16 bits. */
+uint16_t play_clock_now();

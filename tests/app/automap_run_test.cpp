@@ -1,0 +1,133 @@
+/* The automap's own loop on SDL's dummy video driver: what closes it, what
+ * it leaves behind, and a level skip typed while it shows. */
+#include "app/app.h"
+#include "assets/game_tables.h"
+#include "persist/config.h"
+#include "platform/input.h"
+#include "platform/video.h"
+#include "resources/game_data.h"
+#include "state/game_state.h"
+#include "support/temp_folder.h"
+#include "ui/screens.h"
+#include "world/automap.h"
+#include "writer/fork_writer.h"
+#include "writer/startup_set.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+std::atomic<int> timer_calls;
+
+/* Types the AutoMap key once, later, when asked to; an automap that never
+ * closes fails the test instead of hanging it. */
+Uint32 later(void *type_automap, SDL_TimerID, Uint32 interval)
+{
+    const int calls = ++timer_calls;
+    if (calls > 50) {
+        std::fprintf(stderr, "the automap did not close\n");
+        std::_Exit(1);
+    }
+    if (calls == 1 && type_automap) {
+        SDL_Event event = {};
+        event.type = SDL_EVENT_KEY_DOWN;
+        event.key.key = SDLK_SLASH;
+        event.key.scancode = SDL_SCANCODE_SLASH;
+        event.key.down = true;
+        SDL_PushEvent(&event);
+    }
+    return interval;
+}
+
+class AutomapRun : public ::testing::Test {
+protected:
+    TempFolder folder;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(SDL_Init(SDL_INIT_VIDEO));
+        resources.main_file =
+            resource_file_open(folder.write("main", compose_resource_fork(startup_resources())).c_str(), nullptr);
+        ASSERT_NE(resources.main_file, nullptr);
+        set_screen_mode(0);
+        SDL_FlushEvents(SDL_EVENT_FIRST, SDL_EVENT_LAST);
+        input = {};
+        input_default_bindings();
+        settings.mouse = false;
+        game_state = {};
+        game_state.outcome = OUTCOME_PLAYING;
+    }
+    void TearDown() override
+    {
+        video_close();
+        resources_close_all();
+        SDL_Quit();
+    }
+    static void key(SDL_Keycode code, SDL_Scancode scancode)
+    {
+        SDL_Event event = {};
+        event.type = SDL_EVENT_KEY_DOWN;
+        event.key.key = code;
+        event.key.scancode = scancode;
+        event.key.down = true;
+        SDL_PushEvent(&event);
+    }
+    /* As sample_controls opens it: the AutoMap key in this pass's command,
+     * with whatever the pad holds. */
+    static int32_t open_automap(bool type_automap_later = false)
+    {
+        input.player_command = CMD_AUTOMAP | input.pad_command;
+        timer_calls = 0;
+        static int yes;
+        const SDL_TimerID watchdog = SDL_AddTimer(100, later, type_automap_later ? &yes : nullptr);
+        const int32_t result = automap_run();
+        SDL_RemoveTimer(watchdog);
+        return result;
+    }
+};
+
+TEST_F(AutomapRun, PressingAutoMapAgainClosesIt)
+{
+    /* The key that opened it and the attack held on the pad do not close
+     * it; the AutoMap key typed again does, and nothing held or moved on
+     * the map reaches play. */
+    input.strafe_accum = 5;
+    input.pad_command = CMD_ATTACK;
+    input.mouse_buttons = 1;
+    EXPECT_EQ(open_automap(true), 0);
+    EXPECT_EQ(game_state.outcome, OUTCOME_PLAYING);
+    EXPECT_EQ(automap.miniatures, nullptr);
+    EXPECT_EQ(input.strafe_accum, 0);
+    EXPECT_EQ(input.pad_command, 0);
+    EXPECT_EQ(input.mouse_buttons, 0u);
+}
+
+TEST_F(AutomapRun, ANewlyPressedActionClosesIt)
+{
+    SDL_Event event = {};
+    event.type = SDL_EVENT_GAMEPAD_BUTTON_DOWN;
+    event.gbutton.button = SDL_GAMEPAD_BUTTON_EAST;  /* Action */
+    event.gbutton.down = true;
+    SDL_PushEvent(&event);
+    EXPECT_EQ(open_automap(), 0);
+    EXPECT_EQ(game_state.outcome, OUTCOME_PLAYING);
+}
+
+TEST_F(AutomapRun, ALevelSkipTypedOnTheMapEndsItAndIsForgotten)
+{
+    LevelTable table = {3, 2000};
+    game_tables.level_table = &table;
+    for (char c : std::string("onward")) {
+        key((SDL_Keycode)c, SDL_SCANCODE_UNKNOWN);
+    }
+    EXPECT_EQ(open_automap(), 0);
+    EXPECT_EQ(game_state.outcome, OUTCOME_PLAYING) << "set back on leaving";
+    EXPECT_EQ(game_state.next_level, 1);
+    game_tables.level_table = nullptr;
+}
+
+}  // namespace

@@ -1,0 +1,144 @@
+/* The level loop on SDL's dummy video driver over a two-level scenario in
+ * which the player starts facing an exit switch: a gamepad button bound to
+ * Use, pressed and released by a timer, takes both exits, and the game
+ * ends won, back to the caller with the totals of both levels. */
+#include "app/app.h"
+#include "app/level_loop.h"
+#include "assets/game_tables.h"
+#include "assets/level_map.h"
+#include "assets/map_objects.h"
+#include "persist/config.h"
+#include "platform/input.h"
+#include "platform/video.h"
+#include "renderer/view.h"
+#include "resources/game_data.h"
+#include "state/game_state.h"
+#include "support/temp_folder.h"
+#include "ui/screens.h"
+#include "world/play.h"
+#include "writer/fork_writer.h"
+#include "writer/level_writer.h"
+#include "writer/startup_set.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+/* The player at (5, 5) facing east, a switch of `exit_type` at (6, 5). */
+Bytes exit_map(uint8_t exit_type)
+{
+    LevelMapPlan plan = walled_level_map();
+    add_map_object(plan, 5, 5, OBJECT_START_FIRST + 1);
+    add_map_object(plan, 6, 5, exit_type);
+    plan.bsp = single_segment_tree();
+    return encode_level_map(plan);
+}
+
+/* The player at (5, 5) facing west, guards all round at a few tiles. */
+Bytes ambush_map()
+{
+    LevelMapPlan plan = walled_level_map();
+    add_map_object(plan, 5, 5, OBJECT_START_FIRST + 3);
+    for (int i = 0; i < 6; i++) {
+        add_map_object(plan, 8 + i, 3 + i % 4, OBJECT_ACTOR_FIRST);
+    }
+    plan.bsp = single_segment_tree();
+    return encode_level_map(plan);
+}
+
+std::atomic<int> timer_ticks;
+
+/* Presses and releases the east pad button in turn; a loop that never
+ * ends fails the test instead of hanging it. */
+Uint32 press_use(void *, SDL_TimerID, Uint32 interval)
+{
+    const int tick = ++timer_ticks;
+    if (tick * interval > 30000) {
+        std::fprintf(stderr, "the level loop did not end\n");
+        std::_Exit(1);
+    }
+    SDL_Event event = {};
+    event.type = tick % 2 ? SDL_EVENT_GAMEPAD_BUTTON_DOWN : SDL_EVENT_GAMEPAD_BUTTON_UP;
+    event.gbutton.button = SDL_GAMEPAD_BUTTON_EAST;
+    event.gbutton.down = tick % 2 != 0;
+    SDL_PushEvent(&event);
+    return interval;
+}
+
+class LevelLoop : public ::testing::Test {
+protected:
+    TempFolder folder;
+
+    void SetUp() override { ASSERT_TRUE(SDL_Init(SDL_INIT_VIDEO)); }
+    void TearDown() override
+    {
+        release_level_map();
+        free_level_graphics();
+        release_game_tables();
+        video_close();
+        resources_close_all();
+        SDL_Quit();
+    }
+
+    void run_game(const std::vector<Bytes> &maps, uint16_t lives = 3, uint16_t health = 100)
+    {
+        std::vector<ForkResource> list = startup_resources();
+        for (const ForkResource &r : level_test_resources((uint16_t)maps.size())) {
+            list.push_back(r);
+        }
+        for (size_t n = 0; n < maps.size(); n++) {
+            list.push_back({fourcc("KDAT"), (uint16_t)(TEST_FIRST_MAP_ID + n), maps[n]});
+        }
+        resources.main_file = resource_file_open(folder.write("main", compose_resource_fork(list)).c_str(), nullptr);
+        ASSERT_NE(resources.main_file, nullptr);
+        load_game_tables();
+        settings_defaults();
+        settings.view_size = set_screen_mode(0);
+        if (!view_tables.scale_table) {
+            view_tables_alloc();
+        }
+        input = {};
+        input_default_bindings();
+        game_state.difficulty = 1;
+        new_game_defaults();
+        game_state.lives = lives;
+        game_state.health = health;
+        game_state.outcome = OUTCOME_NEW_GAME;
+        timer_ticks = 0;
+        const SDL_TimerID timer = SDL_AddTimer(40, press_use, nullptr);
+        level_loop();
+        SDL_RemoveTimer(timer);
+    }
+};
+
+TEST_F(LevelLoop, ExitsLeadThroughTheLevelsToVictory)
+{
+    run_game({exit_map(OBJECT_EXIT), exit_map(OBJECT_EXIT)});
+    EXPECT_EQ(game_state.outcome, OUTCOME_NONE);
+    EXPECT_EQ(game_state.level, 1);
+    EXPECT_EQ(game_state.total_par, 180u) << "both levels' par added";
+    EXPECT_GT(game_state.total_time, 0u);
+    EXPECT_EQ(game_state.lives, 3);
+}
+
+TEST_F(LevelLoop, ASecretExitWithNoSecretLevelWins)
+{
+    run_game({exit_map(OBJECT_SECRET_EXIT), exit_map(OBJECT_EXIT)});
+    EXPECT_EQ(game_state.outcome, OUTCOME_NONE);
+    EXPECT_EQ(game_state.level, 0);
+    EXPECT_EQ(game_state.total_par, 90u);
+}
+
+TEST_F(LevelLoop, TheLastLifeLostEndsTheGame)
+{
+    run_game({ambush_map()}, 1, 5);
+    EXPECT_EQ(game_state.outcome, OUTCOME_NONE);
+    EXPECT_EQ(game_state.lives, 0);
+    EXPECT_EQ(game_state.total_par, 0u) << "no level was finished";
+}
+
+}  // namespace

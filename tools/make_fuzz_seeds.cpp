@@ -19,6 +19,7 @@ int main(int argc, char **argv)
         {"fuzz_picture", write_picture_seeds},
         {"fuzz_config", write_config_seeds},
         {"fuzz_level_map", write_level_map_seeds},
+        {"fuzz_savegame", write_savegame_seeds},
     };
     for (const Corpus &c : corpora) {
         const std::filesystem::path folder = root / c.target;

@@ -1,6 +1,7 @@
 #include "persist/savegame.h"
 
 #include "assets/game_tables.h"
+#include "dataset/levels/dataset.h"
 #include "assets/level_map.h"
 #include "base/strings.h"
 #include "persist/savegame_paths.h"
@@ -358,6 +359,48 @@ TEST_F(Savegame, WorldComesBackAsItWasSavedAtEachPointOfPlay)
         ASSERT_TRUE(savegame_restore()) << savegame.message;
         expect_same(Snapshot::take(), saved);
         EXPECT_EQ(savegame.bytes, nullptr) << "the restore source is freed";
+    }
+}
+
+/* Real levels, with the trees, doors, pushwalls and crowds the level
+ * compiler makes, from the free data set's own maps. */
+TEST_F(Savegame, EveryLevelOfTheFreeDataSetComesBack)
+{
+    const std::string maps_root = std::string(STAHL_SOURCE_DIR) + "/tools/dataset/maps";
+    const std::vector<std::string> scenarios = scenario_folders(maps_root);
+    ASSERT_FALSE(scenarios.empty());
+    for (const std::string &scenario_folder : scenarios) {
+        std::vector<CompiledLevel> levels;
+        Diagnostics diagnostics;
+        ASSERT_TRUE(compile_scenario_folder(scenario_folder, levels, diagnostics)) << scenario_folder;
+        std::vector<ForkResource> list = level_test_resources((uint16_t)levels.size());
+        for (size_t n = 0; n < levels.size(); n++) {
+            list.push_back({fourcc("KDAT"), (uint16_t)(TEST_FIRST_MAP_ID + n), levels[n].map});
+        }
+        const std::string path = folder.write("Levels/" + fs::path(scenario_folder).filename().string() + ".bin",
+                                              compose_resource_fork(list));
+        replace_string(&savegame_paths.current_scenario_path, path.c_str());
+        game_tables_change_scenario(path.c_str());
+        load_game_tables();
+        for (uint16_t level = 0; level < levels.size(); level++) {
+            SCOPED_TRACE(levels[level].file);
+            start_level(level);
+            if (world.actor_count > 1) {
+                Actor &last = world.actors[world.actor_count - 1];
+                last.state = actor_kinds[last.kind].chase_state;
+                last.flags |= ACTOR_AWAKE;
+            }
+            const Snapshot saved = Snapshot::take();
+            const Bytes file = save_now();
+            EXPECT_EQ(file.size(), find_blocks(file).bsp_at + BSP_BYTES * level_view.bsp_count);
+
+            start_level((uint16_t)((level + 1) % levels.size()));
+            ASSERT_TRUE(savegame_read(save_path.c_str())) << savegame.message;
+            ASSERT_EQ(game_state.level, level);
+            ASSERT_TRUE(load_level_map(game_state.level));
+            ASSERT_TRUE(savegame_restore()) << savegame.message;
+            expect_same(Snapshot::take(), saved);
+        }
     }
 }
 

@@ -81,6 +81,8 @@ static void set_message(const char *format, ...)
 
 /* ---- Writing ---- */
 
+static bool savegame_check(const uint8_t *bytes, uint32_t length, SavegameLayout *layout);
+
 struct SaveBlock {
     const void *bytes;
     size_t size;
@@ -110,14 +112,23 @@ static uint16_t pushwall_face_word()
     return (uint16_t)(segment - level_view.bsp + 1);
 }
 
-static bool write_blocks(FILE *file, const SaveBlock *blocks, int count)
+/* The whole file in one new block (free with SDL_free). */
+static uint8_t *join_blocks(const SaveBlock *blocks, int count, uint32_t *length)
 {
+    size_t total = 0;
     for (int i = 0; i < count; i++) {
-        if (blocks[i].size != 0 && fwrite(blocks[i].bytes, 1, blocks[i].size, file) != blocks[i].size) {
-            return false;
+        total += blocks[i].size;
+    }
+    uint8_t *bytes = (uint8_t *)alloc_or_die(total);
+    uint8_t *at = bytes;
+    for (int i = 0; i < count; i++) {
+        if (blocks[i].size) {
+            SDL_memcpy(at, blocks[i].bytes, blocks[i].size);
+            at += blocks[i].size;
         }
     }
-    return true;
+    *length = (uint32_t)total;
+    return bytes;
 }
 
 SavegameWriteResult savegame_write(const char *path)
@@ -159,16 +170,29 @@ SavegameWriteResult savegame_write(const char *path)
         {level_view.bsp, level_view.bsp ? level_view.bsp_count * BSP_BYTES : 0},
     };
 
+    /* A file the reader would refuse must not replace a save it accepts:
+     * the world is checked as a loaded file is, before anything is written. */
+    uint32_t length = 0;
+    uint8_t *bytes = join_blocks(blocks, (int)SDL_arraysize(blocks), &length);
+    SavegameLayout layout;
+    if (!savegame_check(bytes, length, &layout)) {
+        SDL_free(bytes);
+        set_message("Failed to save game");
+        return SAVEGAME_WRITE_FAILED;
+    }
+
     /* The old save stays whole until the new one is complete on disk: the
      * rename replaces it in one step. */
     char *temp_path = format_alloc("%s%s", path, SAVEGAME_TEMP_SUFFIX);
     FILE *file = file_open_write(temp_path);
     if (!file) {
+        SDL_free(bytes);
         SDL_free(temp_path);
         set_message("Failed to save game");
         return SAVEGAME_WRITE_FAILED;
     }
-    bool written = write_blocks(file, blocks, (int)SDL_arraysize(blocks)) && file_sync(file);
+    bool written = fwrite(bytes, 1, length, file) == length && file_sync(file);
+    SDL_free(bytes);
     written = fclose(file) == 0 && written;
     written = written && SDL_RenamePath(temp_path, path);
     if (!written) {

@@ -79,11 +79,13 @@ enum SavegameWriteResult {
     SAVEGAME_WRITE_FAILED,  /* savegame.message says why; the old save is intact */
 };
 
-/* Writes the running game to `path`: to path + SAVEGAME_TEMP_SUFFIX first,
- * checking every write, the flush to disk and the close, then renames it
- * over `path`. A failure removes only the temporary file. Only while
- * `outcome` is OUTCOME_PLAYING or OUTCOME_AUTOMAP. The caller shows the
- * message in an "Error" box, or plays the saved sound on success. */
+/* Writes the running game to `path`. The file is put together in memory
+ * and checked as savegame_read checks a file, so that a world no load would
+ * accept never replaces a save; then it goes to path + SAVEGAME_TEMP_SUFFIX,
+ * checking the write, the flush to disk and the close, and is renamed over
+ * `path`. A failure removes only the temporary file. Only while `outcome`
+ * is OUTCOME_PLAYING or OUTCOME_AUTOMAP. The caller shows the message in
+ * an "Error" box, or plays the saved sound on success. */
 SavegameWriteResult savegame_write(const char *path);
 
 /* Reads the saved game at `path`. The file is checked completely, except

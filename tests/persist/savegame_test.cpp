@@ -581,6 +581,7 @@ TEST_F(Savegame, FailedSaveReportsAndLeavesThePreviousSaveAsItWas)
         std::function<std::string(Savegame &, bool &old_save)> prepare;
         rlim_t size_limit;             /* 0: none */
         const char *message;           /* before the path */
+        void (*spoil)() = nullptr;     /* what goes wrong in the world */
     };
     const Case cases[] = {
         {"folder gone",
@@ -620,6 +621,13 @@ TEST_F(Savegame, FailedSaveReportsAndLeavesThePreviousSaveAsItWas)
              return t.save_path;
          },
          8192, "Failed to write save file: "},
+        {"a world no load would accept",
+         [](Savegame &t, bool &old_save) {
+             old_save = true;
+             t.save_now();
+             return t.save_path;
+         },
+         0, "Failed to save game", [] { world.actors[1].kind = ACTOR_KIND_COUNT; }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -631,6 +639,9 @@ TEST_F(Savegame, FailedSaveReportsAndLeavesThePreviousSaveAsItWas)
         const Bytes before = old_save && !is_folder ? read_file_bytes(target) : Bytes{};
         const std::vector<fs::path> folder_before = folder_entries(fs::path(target).parent_path());
         play_a_little();
+        if (c.spoil) {
+            c.spoil();
+        }
 
         SavegameWriteResult result;
         if (c.size_limit) {

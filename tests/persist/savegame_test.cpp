@@ -876,6 +876,21 @@ TEST_F(Savegame, ScenarioThatMovedOrIsNoScenarioIsAnErrorNotAnEnd)
     }
 }
 
+/* Any file can be picked: a huge one is refused from its length, before
+ * anything is allocated or read for it (reading these 4 GiB would take
+ * long, and allocating them would end the program). */
+TEST_F(Savegame, HugeFileIsRefusedBeforeItIsRead)
+{
+    Bytes start = save_now();
+    start.resize(4096);
+    const std::string path = folder.write("huge.save", start);
+    fs::resize_file(path, (uintmax_t)4 << 30);
+    const Untouched before = Untouched::take();
+    EXPECT_FALSE(savegame_read(path.c_str()));
+    EXPECT_EQ(std::string(savegame.message), corrupted(path));
+    expect_untouched(before);
+}
+
 TEST_F(Savegame, FileThatDoesNotOpenIsRefusedSilently)
 {
     const Untouched before = Untouched::take();

@@ -24,6 +24,7 @@ int main(int argc, char **argv)
         {"fuzz_sound", write_sound_seeds},
         /* The world target reads the same inputs: the tail is its commands. */
         {"fuzz_world", write_level_map_seeds},
+        {"fuzz_savegame", write_savegame_seeds},
     };
     for (const Corpus &c : corpora) {
         const std::filesystem::path folder = root / c.target;

@@ -59,9 +59,7 @@ static LevelMapPlan every_object_map()
     return plan;
 }
 
-/* Where the build put the free data set: beside this program or one
- * folder up. */
-static fs::path dataset_folder()
+std::string seeds_dataset_folder()
 {
     std::error_code error;
     const fs::path program = fs::read_symlink("/proc/self/exe", error);
@@ -70,7 +68,7 @@ static fs::path dataset_folder()
     }
     for (const fs::path &folder : {program.parent_path(), program.parent_path().parent_path()}) {
         if (fs::is_directory(folder / "Levels")) {
-            return folder;
+            return folder.string();
         }
     }
     return {};
@@ -92,7 +90,7 @@ static Bytes read_game_data(const fs::path &path, ResourceFile *file, uint16_t i
 
 static void write_dataset_seeds(const std::string &folder)
 {
-    const fs::path dataset = dataset_folder();
+    const fs::path dataset = seeds_dataset_folder();
     if (dataset.empty()) {
         std::fprintf(stderr, "make_fuzz_seeds: no generated data set beside the program; level seeds are hand-made only\n");
         return;

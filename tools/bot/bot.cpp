@@ -406,8 +406,22 @@ static bool explore_goal(Goal &goal)
     return found;
 }
 
+/* Whether a live boss stands in the area of an item's tile. */
+static bool boss_guards(const StaticObject &item)
+{
+    const uint8_t area = area_number(item.area);
+    for (int i = 1; i < world.actor_count; i++) {
+        const Actor &actor = world.actors[i];
+        if (is_enemy(actor) && is_boss(actor) && area_number(actor.area) == area) {
+            return true;
+        }
+    }
+    return false;
+}
+
 /* Health and ammunition left anywhere on the level, while it is short of
- * them: the next level starts with what it leaves with. */
+ * them: the next level starts with what it leaves with. What a boss
+ * guards is no stock: that fight is not worth a medkit. */
 static bool stock_goal(Goal &goal)
 {
     const GameState &g = game_state;
@@ -418,7 +432,7 @@ static bool stock_goal(Goal &goal)
         const bool health = (type == 140 || type == 155 || type == 156) && g.health < STOCK_HEALTH;
         const bool ammo = (type == 153 || type == 154 || type == 157 || type == 158) && g.ammo < STOCK_AMMO;
         const int c = world.statics[i].x >> 8, r = world.statics[i].y >> 8;
-        if ((health || ammo) && nearer(bot.search.distance[r & 63][c & 63], best)) {
+        if ((health || ammo) && !boss_guards(world.statics[i]) && nearer(bot.search.distance[r & 63][c & 63], best)) {
             goal = {c, r, -1};
             found = true;
         }

@@ -825,7 +825,8 @@ static bool ammo_goal(Goal &goal)
     bool found = false;
     for (int i = 0; i < world.static_count; i++) {
         const StaticObject &item = world.statics[i];
-        if (item.type != 153 && item.type != 154 && item.type != 157 && item.type != 158 && item.type != 159) {
+        if ((item.type != 153 && item.type != 154 && item.type != 157 && item.type != 158 && item.type != 159) ||
+            boss_guards(item)) {
             continue;
         }
         const int c = item.x >> 8, r = item.y >> 8;
@@ -838,7 +839,8 @@ static bool ammo_goal(Goal &goal)
     return found;
 }
 
-/* Badly hurt, it runs for first aid before anything else. */
+/* Badly hurt, it runs for first aid before anything else, but not into
+ * a boss's room. */
 static bool first_aid_goal(Goal &goal)
 {
     if (game_state.god_mode || game_state.health >= CRITICAL_HEALTH + 10 * (bot.variant % 3)) {
@@ -848,7 +850,7 @@ static bool first_aid_goal(Goal &goal)
     bool found = false;
     for (int i = 0; i < world.static_count; i++) {
         const StaticObject &item = world.statics[i];
-        if (item.type != 140 && item.type != 155 && item.type != 156 && item.type != 164) {
+        if ((item.type != 140 && item.type != 155 && item.type != 156 && item.type != 164) || boss_guards(item)) {
             continue;
         }
         const int c = item.x >> 8, r = item.y >> 8;

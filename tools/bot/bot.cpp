@@ -329,6 +329,19 @@ static bool switch_goal(uint16_t bit, Goal &goal)
     return found;
 }
 
+/* Whether a live boss stands in the area of an item's tile. */
+static bool boss_guards(const StaticObject &item)
+{
+    const uint8_t area = area_number(item.area);
+    for (int i = 1; i < world.actor_count; i++) {
+        const Actor &actor = world.actors[i];
+        if (is_enemy(actor) && is_boss(actor) && area_number(actor.area) == area) {
+            return true;
+        }
+    }
+    return false;
+}
+
 static bool wanted_item(uint16_t type)
 {
     const GameState &g = game_state;
@@ -365,7 +378,9 @@ static bool item_goal(Goal &goal, int limit)
         /* Keys and better weapons are worth any way round. */
         const bool precious = item.type == 151 || item.type == 152 || item.type == 158 || item.type == 159 ||
                               item.type == 167 || item.type == 169;
-        if ((precious || steps <= limit) && nearer(steps, best)) {
+        /* Health and bullets in a live boss's room are not worth that
+         * fight. */
+        if ((precious || (steps <= limit && !boss_guards(item))) && nearer(steps, best)) {
             goal = {c, r, -1};
             found = true;
         }
@@ -406,18 +421,6 @@ static bool explore_goal(Goal &goal)
     return found;
 }
 
-/* Whether a live boss stands in the area of an item's tile. */
-static bool boss_guards(const StaticObject &item)
-{
-    const uint8_t area = area_number(item.area);
-    for (int i = 1; i < world.actor_count; i++) {
-        const Actor &actor = world.actors[i];
-        if (is_enemy(actor) && is_boss(actor) && area_number(actor.area) == area) {
-            return true;
-        }
-    }
-    return false;
-}
 
 /* Health and ammunition left anywhere on the level, while it is short of
  * them: the next level starts with what it leaves with. What a boss

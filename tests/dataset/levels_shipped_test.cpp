@@ -253,35 +253,33 @@ TEST(ShippedMaps, NoWanderingHazardWaitsAtTheMouthOfADeadEndStart)
                 }
             }
             ASSERT_GE(start_area, 0) << s.levels[n].file;
-            /* Walk out of the start while the area in hand has at most two
-             * doors (the way in and the way on); the first area with more
-             * is the hall the dead end opens onto. */
+            /* Walk out of a start with one door, on along areas with two
+             * (the way in and the way on); the first area with more is the
+             * hall the dead end opens onto. */
             std::set<int> walked{start_area};
             int area = start_area;
-            std::vector<int> ways;
+            size_t way_count = 0;
             for (;;) {
-                ways.clear();
+                int onward = -1;
+                way_count = 0;
                 for (const auto &door : doors) {
                     if (door.first == area || door.second == area) {
-                        ways.push_back(door.first == area ? door.second : door.first);
+                        const int next = door.first == area ? door.second : door.first;
+                        way_count++;
+                        onward = walked.count(next) ? onward : next;
                     }
                 }
-                int onward = -1;
-                for (int next : ways) {
-                    onward = walked.count(next) ? onward : next;
-                }
-                if (ways.size() > 2 || onward < 0) {
+                if (way_count > (area == start_area ? 1u : 2u) || onward < 0) {
                     break;
                 }
                 walked.insert(onward);
                 area = onward;
             }
-            if (ways.size() <= 2 && area != start_area) {
-                continue; /* a level of one long passage: nothing to open onto */
+            if (area == start_area || way_count <= 2) {
+                continue; /* no dead end, or one with no hall at its mouth */
             }
-            const bool dead_end = area != start_area;
             for (int walked_area : walked) {
-                EXPECT_FALSE(dead_end && hazard_areas.count(walked_area))
+                EXPECT_FALSE(hazard_areas.count(walked_area))
                     << s.levels[n].file << ": a wandering hazard starts in area " << walked_area
                     << ", on the way out of a dead-end start";
             }

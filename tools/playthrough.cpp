@@ -443,9 +443,10 @@ static bool play_one_pass(Run &run)
     render_frame();
     run.total_passes++;
     if (std::getenv("PLAYTHROUGH_TRACE")) {
-        std::fprintf(stderr, "%ld %u,%u a%u h%u w%u b%u k%u %s %04x\n", run.total_passes, world.actors[0].x >> 8,
-                     world.actors[0].y >> 8, game_state.angle, game_state.health, game_state.weapon, game_state.ammo, game_state.kills, bot_activity(),
-                     pass.command);
+        std::fprintf(stderr, "%ld %u,%u a%u h%u w%u b%u k%u %s %04x r%u f%u\n", run.total_passes,
+                     world.actors[0].x >> 8, world.actors[0].y >> 8, game_state.angle, game_state.health,
+                     game_state.weapon, game_state.ammo, game_state.kills, bot_activity(), pass.command,
+                     game_state.rockets, game_state.fuel);
     }
     if (!run.options.frames.empty() && run.total_passes % run.options.every == 0) {
         save_frame(run.options.frames, run.total_passes, run.palette);

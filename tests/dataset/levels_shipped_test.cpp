@@ -218,6 +218,75 @@ TEST(ShippedMaps, MainEpisodeUsesEveryMapFeature)
     EXPECT_GE(doors_between_areas, 10);
 }
 
+/* A start that leads on through a single door, perhaps along corridors
+ * between two doors, is a dead end: whatever hunts the hall it opens onto
+ * comes down to it and corners the player there. The wandering hazards
+ * cannot be shot with the guns a player starts with and touch through
+ * walls, so none of them starts in such a dead end or in the hall it
+ * opens onto. */
+TEST(ShippedMaps, NoWanderingHazardWaitsAtTheMouthOfADeadEndStart)
+{
+    for (const std::string &folder : scenario_folders(MAPS_ROOT)) {
+        const ShippedScenario s = load(folder);
+        for (size_t n = 0; n < s.read.size(); n++) {
+            const ReadLevel &level = s.read[n];
+            /* The doors as pairs of area numbers, and where each kind of
+             * thing starts. */
+            std::vector<std::pair<int, int>> doors;
+            std::set<int> hazard_areas;
+            int start_area = -1;
+            for (const MapObjectRecord &o : level.objects) {
+                const int area = level.area_numbers[level.tile(o.x, o.y) & 63];
+                if (o.type >= OBJECT_DOOR_FIRST && o.type < OBJECT_PUSHWALL) {
+                    const int kind = o.type - OBJECT_DOOR_FIRST;
+                    const int ax = kind & 1 ? o.x : o.x - 1, ay = kind & 1 ? o.y + 1 : o.y;
+                    const int bx = kind & 1 ? o.x : o.x + 1, by = kind & 1 ? o.y - 1 : o.y;
+                    doors.emplace_back(level.area_numbers[level.tile(ax, ay) & 63],
+                                       level.area_numbers[level.tile(bx, by) & 63]);
+                } else if (o.type < OBJECT_STATIC_FIRST) {
+                    start_area = area;
+                } else if ((o.type >= OBJECT_ACTOR_FIRST + LAST_ENEMY_KIND + 1 &&
+                            o.type < OBJECT_ACTOR_FIRST + ACTOR_KIND_COUNT) ||
+                           (o.type >= OBJECT_AMBUSH_FIRST + LAST_ENEMY_KIND + 1 &&
+                            o.type < OBJECT_AMBUSH_FIRST + MAP_AMBUSH_KINDS)) {
+                    hazard_areas.insert(area);
+                }
+            }
+            ASSERT_GE(start_area, 0) << s.levels[n].file;
+            /* Walk out of a start with one door, on along areas with two
+             * (the way in and the way on); the first area with more is the
+             * hall the dead end opens onto. */
+            std::set<int> walked{start_area};
+            int area = start_area;
+            size_t way_count = 0;
+            for (;;) {
+                int onward = -1;
+                way_count = 0;
+                for (const auto &door : doors) {
+                    if (door.first == area || door.second == area) {
+                        const int next = door.first == area ? door.second : door.first;
+                        way_count++;
+                        onward = walked.count(next) ? onward : next;
+                    }
+                }
+                if (way_count > (area == start_area ? 1u : 2u) || onward < 0) {
+                    break;
+                }
+                walked.insert(onward);
+                area = onward;
+            }
+            if (area == start_area || way_count <= 2) {
+                continue; /* no dead end, or one with no hall at its mouth */
+            }
+            for (int walked_area : walked) {
+                EXPECT_FALSE(hazard_areas.count(walked_area))
+                    << s.levels[n].file << ": a wandering hazard starts in area " << walked_area
+                    << ", on the way out of a dead-end start";
+            }
+        }
+    }
+}
+
 /* Level order: the secret exit leads to a level the normal exits never
  * reach, which returns to the main line; the last level ends the game
  * with the armoured lord. */

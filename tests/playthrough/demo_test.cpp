@@ -62,8 +62,9 @@ TEST_F(Demos, CommittedDemosReplayToTheirHashes)
         {"proving-grounds-hard.demo", "2d221e366b6f8cff", "game won"},
         /* The keep's secret vault with god mode: the lord's death ends it. */
         {"keep-vault-god.demo", "2ea9b2855c4a306b", "level 6: 539 passes"},
-        /* The armoury's first 1500 passes: bosses, a rocket launcher. */
-        {"keep-armoury-start.demo", "4c384b05ba289be7", "level 4: 1500 passes"},
+        /* The armoury's first 1500 passes: the forge hall's guards, the
+         * stores and the rocket launcher there. */
+        {"keep-armoury-start.demo", "58a13c0390b24cec", "level 4: 1500 passes"},
     };
     for (const auto &demo : demos) {
         const std::string path = (DEMOS / demo.file).string();

@@ -149,6 +149,35 @@ TEST_F(ActorAttacks, HazardsHurtByTouchWithin350)
     }
 }
 
+/* A touch needs no sight: a slime in the next corridor, a wall's
+ * thickness away, hurts the player who stands near that wall. */
+TEST_F(ActorAttacks, HazardsTouchThroughAWall)
+{
+    lay_floor(1, 12, 62, 12, 1);
+    const struct {
+        int player_south, slime_north; /* units off their tile centres */
+        bool hurts;
+    } cases[] = {
+        {90, 120, true},  /* 302 apart across row 11's wall */
+        {100, 150, true}, /* 262 */
+        {60, 100, false}, /* 352 */
+        {0, 0, false},    /* 512, two tile centres */
+    };
+    for (const auto &c : cases) {
+        world.actor_count = 1;
+        game_state.health = 100;
+        Actor &player = place_player(40, 10);
+        player.y = (uint16_t)(centre(10) + c.player_south);
+        view.view_y = player.y;
+        Actor &slime = place_actor(15, 40, 12);
+        slime.y = (uint16_t)(centre(12) - c.slime_north);
+        EXPECT_FALSE(can_see_player(slime)) << c.player_south << " " << c.slime_north;
+        touch(slime);
+        EXPECT_EQ(game_state.health, c.hurts ? 85 : 100) << c.player_south << " " << c.slime_north;
+        tile_at(40, 12) &= ~TILE_ACTOR;
+    }
+}
+
 TEST_F(ActorAttacks, PlayersDeathRemembersTheKiller)
 {
     Actor &guard = chaser_at(0, 100);

@@ -329,6 +329,19 @@ static bool switch_goal(uint16_t bit, Goal &goal)
     return found;
 }
 
+/* Whether a live boss stands in the area of an item's tile. */
+static bool boss_guards(const StaticObject &item)
+{
+    const uint8_t area = area_number(item.area);
+    for (int i = 1; i < world.actor_count; i++) {
+        const Actor &actor = world.actors[i];
+        if (is_enemy(actor) && is_boss(actor) && area_number(actor.area) == area) {
+            return true;
+        }
+    }
+    return false;
+}
+
 static bool wanted_item(uint16_t type)
 {
     const GameState &g = game_state;
@@ -365,7 +378,9 @@ static bool item_goal(Goal &goal, int limit)
         /* Keys and better weapons are worth any way round. */
         const bool precious = item.type == 151 || item.type == 152 || item.type == 158 || item.type == 159 ||
                               item.type == 167 || item.type == 169;
-        if ((precious || steps <= limit) && nearer(steps, best)) {
+        /* Health and bullets in a live boss's room are not worth that
+         * fight. */
+        if ((precious || (steps <= limit && !boss_guards(item))) && nearer(steps, best)) {
             goal = {c, r, -1};
             found = true;
         }
@@ -406,8 +421,10 @@ static bool explore_goal(Goal &goal)
     return found;
 }
 
+
 /* Health and ammunition left anywhere on the level, while it is short of
- * them: the next level starts with what it leaves with. */
+ * them: the next level starts with what it leaves with. What a boss
+ * guards is no stock: that fight is not worth a medkit. */
 static bool stock_goal(Goal &goal)
 {
     const GameState &g = game_state;
@@ -418,7 +435,7 @@ static bool stock_goal(Goal &goal)
         const bool health = (type == 140 || type == 155 || type == 156) && g.health < STOCK_HEALTH;
         const bool ammo = (type == 153 || type == 154 || type == 157 || type == 158) && g.ammo < STOCK_AMMO;
         const int c = world.statics[i].x >> 8, r = world.statics[i].y >> 8;
-        if ((health || ammo) && nearer(bot.search.distance[r & 63][c & 63], best)) {
+        if ((health || ammo) && !boss_guards(world.statics[i]) && nearer(bot.search.distance[r & 63][c & 63], best)) {
             goal = {c, r, -1};
             found = true;
         }
@@ -811,7 +828,8 @@ static bool ammo_goal(Goal &goal)
     bool found = false;
     for (int i = 0; i < world.static_count; i++) {
         const StaticObject &item = world.statics[i];
-        if (item.type != 153 && item.type != 154 && item.type != 157 && item.type != 158 && item.type != 159) {
+        if ((item.type != 153 && item.type != 154 && item.type != 157 && item.type != 158 && item.type != 159) ||
+            boss_guards(item)) {
             continue;
         }
         const int c = item.x >> 8, r = item.y >> 8;
@@ -824,7 +842,8 @@ static bool ammo_goal(Goal &goal)
     return found;
 }
 
-/* Badly hurt, it runs for first aid before anything else. */
+/* Badly hurt, it runs for first aid before anything else, but not into
+ * a boss's room. */
 static bool first_aid_goal(Goal &goal)
 {
     if (game_state.god_mode || game_state.health >= CRITICAL_HEALTH + 10 * (bot.variant % 3)) {
@@ -834,7 +853,7 @@ static bool first_aid_goal(Goal &goal)
     bool found = false;
     for (int i = 0; i < world.static_count; i++) {
         const StaticObject &item = world.statics[i];
-        if (item.type != 140 && item.type != 155 && item.type != 156 && item.type != 164) {
+        if ((item.type != 140 && item.type != 155 && item.type != 156 && item.type != 164) || boss_guards(item)) {
             continue;
         }
         const int c = item.x >> 8, r = item.y >> 8;

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -153,6 +155,13 @@ INSTANTIATE_TEST_SUITE_P(EachContainer, RealWindow, ::testing::ValuesIn(CONTAINE
                              return std::string(container_form_name(info.param));
                          });
 
+/* True once the program has exited; it is left for wait_program to reap. */
+static bool program_has_ended(const RunningProgram &running)
+{
+    siginfo_t info = {};
+    return waitid(P_PID, (id_t)running.pid, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == running.pid;
+}
+
 /* Without a start-up picture the title screen stays empty, yet a key still
  * leaves it; until the new-game flow exists that ends the program. */
 TEST(RealWindowTitle, AKeyLeavesAnEmptyTitleCleanly)
@@ -177,7 +186,12 @@ TEST(RealWindowTitle, AKeyLeavesAnEmptyTitleCleanly)
     ASSERT_TRUE(read_ppm(run.folder.path + "shot.ppm", shot));
     EXPECT_EQ(share_of(shot, STARTUP_SKY_RGB), 0.0);
 
-    run.x11({"/usr/bin/xdotool", "key", "--window", run.window, "space"});
+    /* The title drops presses while it fades in, and on a busy machine it
+     * may still be fading after any fixed wait: press until it ends. */
+    for (int i = 0; i < 30 && !program_has_ended(run.game); i++) {
+        run.x11({"/usr/bin/xdotool", "key", "--window", run.window, "space"});
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
     EXPECT_EQ(wait_program(run.game, 15), 0);
     EXPECT_EQ(run.errors(), "");
 #endif

@@ -9,7 +9,7 @@
 
 #include "assets/level_map.h"
 #include "platform/input.h"
-#include "platform/video.h"
+#include "renderer/frame.h"
 #include "renderer/render.h"
 #include "renderer/view.h"
 #include "state/game_state.h"
@@ -33,9 +33,7 @@ static void prepare_view()
     if (frame_buffer.pixels) {
         return;
     }
-    frame_buffer_use_memory(pixels, 320, 320, 200, 160, 0);
-    view_tables_alloc();
-    view_setup(0);
+    render_to_memory(pixels, 320, 320, 200, 160, 0);
 }
 
 static void draw()

@@ -119,8 +119,12 @@ TEST_F(AutomapRun, ANewlyPressedActionClosesIt)
 
 TEST_F(AutomapRun, ALevelSkipTypedOnTheMapEndsItAndIsForgotten)
 {
-    LevelTable table = {3, 2000};
-    game_tables.level_table = &table;
+    /* The status bar redrawn on leaving reads the level's entry. */
+    struct {
+        LevelTable header = {3, 2000};
+        LevelEntry entries[3] = {{1, 1, 90, 0, 1}, {2, 2, 90, 0, 2}, {LEVEL_NONE, LEVEL_NONE, 90, 0, 3}};
+    } table;
+    game_tables.level_table = &table.header;
     for (char c : std::string("onward")) {
         key((SDL_Keycode)c, SDL_SCANCODE_UNKNOWN);
     }

@@ -137,8 +137,11 @@ TEST_F(Input, TheBigCheatGivesKeysGodModeAndArms)
 
 TEST_F(Input, TheLevelSkipWrapsAfterTheLastLevel)
 {
-    LevelTable table = {3, 2000};
-    game_tables.level_table = &table;
+    struct {
+        LevelTable header = {3, 2000};
+        LevelEntry entries[3] = {{1, 1, 90, 0, 1}, {2, 2, 90, 0, 2}, {LEVEL_NONE, LEVEL_NONE, 90, 0, 3}};
+    } table;
+    game_tables.level_table = &table.header;
     for (uint16_t level : {0, 1, 2}) {
         game_state.level = level;
         game_state.outcome = OUTCOME_PLAYING;

@@ -93,14 +93,7 @@ static void game_run()
     if (game_state.outcome != OUTCOME_LOAD_GAME) {
         new_game_defaults();
     }
-    set_palette(GAME_PALETTE_ID);
-    clear_frame();
-    present_frame();
-    frame_inputs.palette_reset_pending = 1;
-    settings.view_size = set_screen_mode(settings.view_size);
-    if (settings.mouse) {
-        SDL_SetWindowRelativeMouseMode(video.window, true);
-    }
+    restore_play_screen();
     input.strafe_accum = input.forward_accum = input.turn_accum = 0;
     input.mouse_buttons = 0;
     input.pad_command = 0;

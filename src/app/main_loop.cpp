@@ -10,80 +10,70 @@
 #include "platform/input.h"
 #include "platform/video.h"
 #include "state/game_state.h"
+#include "ui/intro.h"
+#include "ui/new_game.h"
 #include "ui/screens.h"
+#include "world/screens_seam.h"
 #include "world/sound_ids.h"
 #include "world/play.h"
 
-/* A press as the title screen sees it: a keycode, -(mouse button) or
- * -256 - (gamepad button); 0 for anything else. */
-static int32_t press_code(const SDL_Event &event)
+/* Presses that open the in-game menu from the title: Escape, the right
+ * mouse button, the gamepad's guide and misc 1 buttons. */
+static bool is_menu_press(int32_t code)
 {
-    switch (event.type) {
-    case SDL_EVENT_KEY_DOWN: return (int32_t)event.key.key;
-    case SDL_EVENT_MOUSE_BUTTON_DOWN: return -(int32_t)event.button.button;
-    case SDL_EVENT_GAMEPAD_BUTTON_DOWN: return -256 - (int32_t)event.gbutton.button;
-    default: return 0;
-    }
+    return code == SDLK_ESCAPE || code == -SDL_BUTTON_RIGHT || code == -256 - SDL_GAMEPAD_BUTTON_GUIDE ||
+           code == -256 - SDL_GAMEPAD_BUTTON_MISC1;
 }
 
-static int32_t wait_for_title_press()
+/* Waits on the title picture until a press that is not a menu key, or a
+ * menu that ends the title: the result. 0 when the title must start over. */
+static int32_t title_wait(const uint8_t *picture)
 {
-    present_frame();
     for (;;) {
-        SDL_Event event;
-        while (SDL_PollEvent(&event)) {
-            if (filter_system_event(&event)) {
-                continue;
-            }
-            const int32_t code = press_code(event);
-            if (code != 0) {
-                return code;
-            }
+        present_frame();
+        if (!is_menu_press(wait_for_press(0))) {
+            return OUTCOME_EXIT;
         }
-        wait_next_tick();
+        const int32_t result = menu_run(false);
+        if (result == MENU_BACK_TO_TITLE) {
+            return 0;
+        }
+        if (result > 0) {
+            return result;
+        }
+        /* The menu drew over the picture. */
+        if (picture) {
+            raw_picture_blit(picture, 0, 0);
+        }
     }
-}
-
-/* The first song of the list, or 0 (silence) when the list is empty. */
-static void request_title_song()
-{
-    music_request(game_tables.song_count > 0 ? game_tables.song_list[0] : 0);
 }
 
 static int32_t title_screen()
 {
-    game_state.outcome = OUTCOME_NONE;
-    set_screen_mode(1);
-    fade_to_black();
+    for (;;) {
+        game_state.outcome = OUTCOME_NONE;
+        set_screen_mode(1);
+        fade_to_black();
 
-    uint8_t *picture = raw_picture_load(STARTUP_PICTURE_ID);
-    if (picture) {
-        raw_picture_blit(picture, 0, 0);
+        uint8_t *picture = raw_picture_load(STARTUP_PICTURE_ID);
+        if (picture) {
+            raw_picture_blit(picture, 0, 0);
+            present_frame();
+        }
+        request_title_song();
+        fade_to_palette(STARTUP_PALETTE_ID);
+
+        const int32_t result = title_wait(picture);
+        SDL_free(picture);
+        if (result == 0) {
+            continue;
+        }
+        request_title_song();
+        clear_frame();
         present_frame();
+        set_palette(GAME_PALETTE_ID);
+        return result;
     }
-    request_title_song();
-    fade_to_palette(STARTUP_PALETTE_ID);
-
-    /* Escape, the right mouse button and the guide and misc pads open the
-     * in-game menu once it exists; every other press starts a new game. */
-    wait_for_title_press();
-    SDL_free(picture);
-    request_title_song();
-    clear_frame();
-    present_frame();
-    set_palette(GAME_PALETTE_ID);
-    return OUTCOME_EXIT;
-}
-
-/* Until the scenario picker and difficulty choice exist: a new game of the
- * scenario already open, at the configured difficulty, when it has levels. */
-static bool new_game_flow()
-{
-    if (!game_tables.level_table || game_tables.level_table->level_count == 0) {
-        return false;
-    }
-    game_state.outcome = OUTCOME_NEW_GAME;
-    return true;
 }
 
 static void game_run()
@@ -109,7 +99,9 @@ int stahl_main(int argc, char **argv)
     SDL_SetWindowRelativeMouseMode(video.window, false);
     status_bar.digit_base = STATUS_DIGITS;
     status_bar.tally_running = false;
-    /* The intro plays here once, when that screen exists. */
+    if (game_state.outcome == OUTCOME_NONE && !app.skip_title) {
+        intro_run();
+    }
 
     for (;;) {
         if (game_state.outcome == OUTCOME_NONE && !app.skip_title) {

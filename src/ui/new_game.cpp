@@ -1,5 +1,4 @@
 #include "ui/new_game.h"
 
-/* Stand-ins until the screens land. */
-void intro_run() {}
+/* Stand-in until the scenario list and difficulty screens land. */
 bool new_game_flow() { return false; }

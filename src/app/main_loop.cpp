@@ -11,9 +11,9 @@
 #include "platform/video.h"
 #include "state/game_state.h"
 #include "ui/intro.h"
+#include "ui/menu.h"
 #include "ui/new_game.h"
 #include "ui/screens.h"
-#include "world/screens_seam.h"
 #include "world/sound_ids.h"
 #include "world/play.h"
 

@@ -1,0 +1,268 @@
+/* The new-game flow on SDL's dummy drivers over the free data set: a timer
+ * plays the player's presses one by one, and the flow's result shows in
+ * the chosen scenario, the difficulty and the outcome. */
+#include "assets/game_tables.h"
+#include "persist/config.h"
+#include "persist/locations.h"
+#include "persist/savegame_paths.h"
+#include "platform/video.h"
+#include "resources/game_data.h"
+#include "state/game_state.h"
+#include "support/temp_folder.h"
+#include "ui/new_game.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string DATA_FOLDER = std::filesystem::path(STAHL_BINARY).parent_path().string() + "/";
+const std::string PROVING = "Proving Grounds (3 Levels).bin";
+const std::string KEEP = "Stahlgard Keep (7 Levels).bin";
+
+/* One press of the script: a key, wheel steps, or a left click at a frame
+ * point (the window is the frame's size, so the two coincide). */
+struct Press {
+    SDL_Scancode key;
+    float wheel;
+    int x, y;
+};
+Press key(SDL_Scancode scancode) { return {scancode, 0, 0, 0}; }
+Press wheel(float steps) { return {SDL_SCANCODE_UNKNOWN, steps, 0, 0}; }
+Press click(int x, int y) { return {SDL_SCANCODE_UNKNOWN, 0, x, y}; }
+
+std::vector<Press> script;
+std::atomic<size_t> script_at;
+std::atomic<int> timer_calls;
+std::atomic<bool> queue_was_idle;
+
+constexpr Uint32 SCRIPT_INTERVAL_MS = 40;
+
+bool press_pending()
+{
+    return SDL_HasEvent(SDL_EVENT_KEY_DOWN) || SDL_HasEvent(SDL_EVENT_MOUSE_WHEEL) ||
+           SDL_HasEvent(SDL_EVENT_MOUSE_BUTTON_DOWN);
+}
+
+/* Each press waits until the flow took the previous one a whole interval
+ * ago, so that no two presses reach the same pass, however slowly a
+ * screen opens. */
+Uint32 play_script(void *, SDL_TimerID, Uint32 interval)
+{
+    if (++timer_calls * interval > 20000) {
+        std::fprintf(stderr, "the new-game flow did not end\n");
+        std::_Exit(1);
+    }
+    const bool idle = !press_pending();
+    const bool ready = idle && queue_was_idle;
+    queue_was_idle = idle;
+    if (!ready || script_at >= script.size()) {
+        return interval;
+    }
+    queue_was_idle = false;
+    const size_t at = script_at++;
+    const Press &press = script[at];
+    SDL_Event event = {};
+    if (press.key != SDL_SCANCODE_UNKNOWN) {
+        event.type = SDL_EVENT_KEY_DOWN;
+        event.key.scancode = press.key;
+        event.key.key = SDL_GetKeyFromScancode(press.key, SDL_KMOD_NONE, false);
+        event.key.down = true;
+    } else if (press.wheel != 0) {
+        event.type = SDL_EVENT_MOUSE_WHEEL;
+        event.wheel.y = press.wheel;
+        event.wheel.windowID = SDL_GetWindowID(video.window);
+    } else {
+        event.type = SDL_EVENT_MOUSE_BUTTON_DOWN;
+        event.button.button = SDL_BUTTON_LEFT;
+        event.button.down = true;
+        event.button.x = (float)press.x;
+        event.button.y = (float)press.y;
+        event.button.windowID = SDL_GetWindowID(video.window);
+    }
+    SDL_PushEvent(&event);
+    return interval;
+}
+
+class NewGameFlow : public ::testing::Test {
+protected:
+    TempFolder folder;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(SDL_Init(SDL_INIT_VIDEO));
+        settings_defaults();
+        resources.main_file = resource_file_open((DATA_FOLDER + "StahlKeep.bin").c_str(), nullptr);
+        ASSERT_NE(resources.main_file, nullptr) << "the free data set is missing";
+        load_game_tables();
+        locations.pref_path = SDL_strdup(folder.path.c_str());
+        game_state = {};
+        game_state.difficulty = 0;
+        /* A window of the picker's size: pointer and frame coordinates agree. */
+        video_configure(369, 331);
+    }
+    void TearDown() override
+    {
+        release_game_tables();
+        video_close();
+        resources_close_all();
+        savegame_paths_free();
+        locations_free();
+        SDL_Quit();
+    }
+
+    std::string add_scenario(const std::string &name, const std::string &from)
+    {
+        return folder.write("Levels/" + name, read_file_bytes(DATA_FOLDER + "Levels/" + from));
+    }
+    void add_free_scenarios()
+    {
+        add_scenario(PROVING, PROVING);
+        add_scenario(KEEP, KEEP);
+    }
+    std::string levels_path(const std::string &name) const { return folder.path + "Levels/" + name; }
+
+    bool run_flow(const std::vector<Press> &presses)
+    {
+        script = presses;
+        script_at = 0;
+        timer_calls = 0;
+        queue_was_idle = false;
+        const SDL_TimerID timer = SDL_AddTimer(SCRIPT_INTERVAL_MS, play_script, nullptr);
+        const bool started = new_game_flow();
+        SDL_RemoveTimer(timer);
+        return started;
+    }
+    void expect_new_game(const std::string &path, uint16_t difficulty)
+    {
+        EXPECT_EQ(game_state.outcome, OUTCOME_NEW_GAME);
+        EXPECT_EQ(game_state.difficulty, difficulty);
+        ASSERT_NE(savegame_paths.current_scenario_path, nullptr);
+        EXPECT_EQ(std::string(savegame_paths.current_scenario_path), path);
+        EXPECT_EQ(savegame_paths.requested_scenario_path, nullptr);
+        EXPECT_NE(game_tables.level_table, nullptr) << "the scenario's tables are loaded";
+    }
+};
+
+TEST_F(NewGameFlow, ArrowsAndReturnChooseAScenarioAndADifficulty)
+{
+    add_free_scenarios();
+    savegame_paths.current_scenario_path = SDL_strdup(levels_path(KEEP).c_str());
+    savegame_paths.savegame_path = SDL_strdup("/somewhere/old.sav");
+    ASSERT_TRUE(run_flow({key(SDL_SCANCODE_UP), key(SDL_SCANCODE_RETURN), key(SDL_SCANCODE_DOWN),
+                          key(SDL_SCANCODE_RIGHT), key(SDL_SCANCODE_RETURN)}));
+    expect_new_game(levels_path(PROVING), 3);
+    EXPECT_EQ(savegame_paths.savegame_path, nullptr);
+}
+
+TEST_F(NewGameFlow, BackOnTheDifficultyReturnsToTheListAsPreselected)
+{
+    struct Case {
+        const char *what;
+        std::vector<Press> presses;
+        std::string chosen;
+    };
+    const Case cases[] = {
+        {"the list opens again on the current scenario",
+         {key(SDL_SCANCODE_RETURN), key(SDL_SCANCODE_ESCAPE), key(SDL_SCANCODE_RETURN), key(SDL_SCANCODE_RETURN)},
+         KEEP},
+        {"the list takes the arrows again",
+         {key(SDL_SCANCODE_RETURN), key(SDL_SCANCODE_ESCAPE), key(SDL_SCANCODE_UP), key(SDL_SCANCODE_RETURN),
+          key(SDL_SCANCODE_RETURN)},
+         PROVING},
+    };
+    add_free_scenarios();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        SDL_free(savegame_paths.current_scenario_path);
+        savegame_paths.current_scenario_path = SDL_strdup(levels_path(KEEP).c_str());
+        game_state.difficulty = 2;
+        ASSERT_TRUE(run_flow(c.presses));
+        expect_new_game(levels_path(c.chosen), 2);
+    }
+}
+
+TEST_F(NewGameFlow, ARequestedScenarioSkipsTheList)
+{
+    add_free_scenarios();
+    savegame_paths.requested_scenario_path = SDL_strdup(levels_path(KEEP).c_str());
+    ASSERT_TRUE(run_flow({key(SDL_SCANCODE_LEFT), key(SDL_SCANCODE_DOWN), key(SDL_SCANCODE_RETURN)}));
+    expect_new_game(levels_path(KEEP), 2);
+
+    /* Back, with no list shown, cancels and drops the request. */
+    game_state.outcome = OUTCOME_NONE;
+    savegame_paths.requested_scenario_path = SDL_strdup(levels_path(PROVING).c_str());
+    EXPECT_FALSE(run_flow({key(SDL_SCANCODE_ESCAPE)}));
+    EXPECT_EQ(savegame_paths.requested_scenario_path, nullptr);
+    EXPECT_EQ(std::string(savegame_paths.current_scenario_path), levels_path(KEEP));
+    EXPECT_EQ(game_state.outcome, OUTCOME_NONE);
+    EXPECT_EQ(frame_buffer.screen_mode, 2) << "back at the title's screen mode";
+}
+
+TEST_F(NewGameFlow, BackOnTheListCancels)
+{
+    add_free_scenarios();
+    EXPECT_FALSE(run_flow({key(SDL_SCANCODE_DOWN), key(SDL_SCANCODE_ESCAPE)}));
+    EXPECT_EQ(savegame_paths.requested_scenario_path, nullptr);
+    EXPECT_EQ(savegame_paths.current_scenario_path, nullptr);
+    EXPECT_EQ(game_state.outcome, OUTCOME_NONE);
+}
+
+TEST_F(NewGameFlow, ClicksChooseRowsAndChoices)
+{
+    add_free_scenarios();
+    /* The second row, then the bottom-left choice. */
+    ASSERT_TRUE(run_flow({click(100, 83 + 16 + 5), click(100, 200)}));
+    expect_new_game(levels_path(KEEP), 2);
+
+    /* "Cancel" on the list. */
+    game_state.outcome = OUTCOME_NONE;
+    EXPECT_FALSE(run_flow({click(180, 295)}));
+}
+
+TEST_F(NewGameFlow, TheWheelScrollsOnlyListsLongerThanElevenRows)
+{
+    struct Case {
+        int entries;
+        std::string chosen;  /* after the wheel moved down five steps */
+    };
+    const Case cases[] = {{11, "Scenario 01.bin"}, {12, "Scenario 02.bin"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.entries);
+        std::filesystem::remove_all(folder.path + "Levels");
+        for (int i = 1; i <= c.entries; i++) {
+            char name[32];
+            SDL_snprintf(name, sizeof name, "Scenario %02d.bin", i);
+            add_scenario(name, i % 2 ? PROVING : KEEP);
+        }
+        SDL_free(savegame_paths.current_scenario_path);
+        savegame_paths.current_scenario_path = nullptr;
+        ASSERT_TRUE(run_flow({wheel(-5), key(SDL_SCANCODE_RETURN), key(SDL_SCANCODE_RETURN)}));
+        expect_new_game(levels_path(c.chosen), 0);
+        game_state.outcome = OUTCOME_NONE;
+    }
+}
+
+std::string regex_escape(const std::string &text)
+{
+    return std::regex_replace(text, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)");
+}
+
+TEST_F(NewGameFlow, NoScenarioAnywhereIsFatal)
+{
+    const char *base = SDL_GetBasePath();
+    ASSERT_FALSE(std::filesystem::exists(std::string(base) + "Levels")) << "the test needs no Levels beside it";
+    const std::string folders = "\n\n" + regex_escape(base) + "Levels\n" + regex_escape(folder.path) + "Levels";
+    EXPECT_EXIT(new_game_flow(), ::testing::ExitedWithCode(1),
+                "No scenario files found!\n\nAt least one scenario is required to play the game\\.\n" +
+                    std::string(".*Scenarios can be placed in either of these folders:") + folders);
+}
+
+}  // namespace

@@ -10,12 +10,10 @@
 #include "state/game_state.h"
 #include "support/temp_folder.h"
 #include "ui/new_game.h"
+#include "ui/press_script.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -26,70 +24,6 @@ namespace {
 const std::string DATA_FOLDER = std::filesystem::path(STAHL_BINARY).parent_path().string() + "/";
 const std::string PROVING = "Proving Grounds (3 Levels).bin";
 const std::string KEEP = "Stahlgard Keep (7 Levels).bin";
-
-/* One press of the script: a key, wheel steps, or a left click at a frame
- * point (the window is the frame's size, so the two coincide). */
-struct Press {
-    SDL_Scancode key;
-    float wheel;
-    int x, y;
-};
-Press key(SDL_Scancode scancode) { return {scancode, 0, 0, 0}; }
-Press wheel(float steps) { return {SDL_SCANCODE_UNKNOWN, steps, 0, 0}; }
-Press click(int x, int y) { return {SDL_SCANCODE_UNKNOWN, 0, x, y}; }
-
-std::vector<Press> script;
-std::atomic<size_t> script_at;
-std::atomic<int> timer_calls;
-std::atomic<bool> queue_was_idle;
-
-constexpr Uint32 SCRIPT_INTERVAL_MS = 40;
-
-bool press_pending()
-{
-    return SDL_HasEvent(SDL_EVENT_KEY_DOWN) || SDL_HasEvent(SDL_EVENT_MOUSE_WHEEL) ||
-           SDL_HasEvent(SDL_EVENT_MOUSE_BUTTON_DOWN);
-}
-
-/* Each press waits until the flow took the previous one a whole interval
- * ago, so that no two presses reach the same pass, however slowly a
- * screen opens. */
-Uint32 play_script(void *, SDL_TimerID, Uint32 interval)
-{
-    if (++timer_calls * interval > 20000) {
-        std::fprintf(stderr, "the new-game flow did not end\n");
-        std::_Exit(1);
-    }
-    const bool idle = !press_pending();
-    const bool ready = idle && queue_was_idle;
-    queue_was_idle = idle;
-    if (!ready || script_at >= script.size()) {
-        return interval;
-    }
-    queue_was_idle = false;
-    const size_t at = script_at++;
-    const Press &press = script[at];
-    SDL_Event event = {};
-    if (press.key != SDL_SCANCODE_UNKNOWN) {
-        event.type = SDL_EVENT_KEY_DOWN;
-        event.key.scancode = press.key;
-        event.key.key = SDL_GetKeyFromScancode(press.key, SDL_KMOD_NONE, false);
-        event.key.down = true;
-    } else if (press.wheel != 0) {
-        event.type = SDL_EVENT_MOUSE_WHEEL;
-        event.wheel.y = press.wheel;
-        event.wheel.windowID = SDL_GetWindowID(video.window);
-    } else {
-        event.type = SDL_EVENT_MOUSE_BUTTON_DOWN;
-        event.button.button = SDL_BUTTON_LEFT;
-        event.button.down = true;
-        event.button.x = (float)press.x;
-        event.button.y = (float)press.y;
-        event.button.windowID = SDL_GetWindowID(video.window);
-    }
-    SDL_PushEvent(&event);
-    return interval;
-}
 
 class NewGameFlow : public ::testing::Test {
 protected:
@@ -131,13 +65,9 @@ protected:
 
     bool run_flow(const std::vector<Press> &presses)
     {
-        script = presses;
-        script_at = 0;
-        timer_calls = 0;
-        queue_was_idle = false;
-        const SDL_TimerID timer = SDL_AddTimer(SCRIPT_INTERVAL_MS, play_script, nullptr);
+        press_script_start(presses);
         const bool started = new_game_flow();
-        SDL_RemoveTimer(timer);
+        EXPECT_EQ(press_script_stop(), presses.size()) << "the flow ended before its last press";
         return started;
     }
     void expect_new_game(const std::string &path, uint16_t difficulty)

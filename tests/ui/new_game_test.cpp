@@ -6,6 +6,8 @@
 #include "persist/locations.h"
 #include "persist/savegame_paths.h"
 #include "platform/video.h"
+#include "renderer/view.h"
+#include "state/settings.h"
 #include "resources/game_data.h"
 #include "state/game_state.h"
 #include "support/temp_folder.h"
@@ -143,6 +145,28 @@ TEST_F(NewGameFlow, BackOnTheListCancels)
     EXPECT_EQ(savegame_paths.requested_scenario_path, nullptr);
     EXPECT_EQ(savegame_paths.current_scenario_path, nullptr);
     EXPECT_EQ(game_state.outcome, OUTCOME_NONE);
+}
+
+TEST_F(NewGameFlow, CancellingDuringAGameReturnsToThePlayScreen)
+{
+    add_free_scenarios();
+    if (!view_tables.scale_table) {
+        view_tables_alloc();
+    }
+    struct Case {
+        uint16_t view_size;
+        int32_t outcome;
+    };
+    for (const Case &c : {Case{0, OUTCOME_PLAYING}, Case{3, OUTCOME_AUTOMAP}}) {
+        SCOPED_TRACE(c.view_size);
+        settings.view_size = c.view_size;
+        game_state.outcome = c.outcome;
+        EXPECT_FALSE(run_flow({key(SDL_SCANCODE_ESCAPE)}));
+        EXPECT_EQ(game_state.outcome, c.outcome);
+        EXPECT_EQ(frame_buffer.screen_mode, c.view_size);
+        EXPECT_EQ(frame_buffer.view_width, SCREEN_MODES[c.view_size].width);
+        EXPECT_EQ(frame_buffer.view_height, SCREEN_MODES[c.view_size].view_height);
+    }
 }
 
 TEST_F(NewGameFlow, ClicksChooseRowsAndChoices)

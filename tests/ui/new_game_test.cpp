@@ -63,6 +63,12 @@ protected:
         add_scenario(PROVING, PROVING);
         add_scenario(KEEP, KEEP);
     }
+    static std::string scenario_name(int number)
+    {
+        char name[32];
+        SDL_snprintf(name, sizeof name, "Scenario %02d.bin", number);
+        return name;
+    }
     std::string levels_path(const std::string &name) const { return folder.path + "Levels/" + name; }
 
     bool run_flow(const std::vector<Press> &presses)
@@ -181,25 +187,37 @@ TEST_F(NewGameFlow, ClicksChooseRowsAndChoices)
     EXPECT_FALSE(run_flow({click(180, 295)}));
 }
 
-TEST_F(NewGameFlow, TheWheelScrollsOnlyListsLongerThanElevenRows)
+TEST_F(NewGameFlow, OnlyListsLongerThanElevenRowsScroll)
 {
+    const Press down = key(SDL_SCANCODE_DOWN);
+    const Press scroll_bar_down_arrow = click(345, 250);
     struct Case {
+        const char *what;
         int entries;
-        std::string chosen;  /* after the wheel moved down five steps */
+        std::vector<Press> presses;  /* before choosing */
+        int chosen;
     };
-    const Case cases[] = {{11, "Scenario 01.bin"}, {12, "Scenario 02.bin"}};
+    const Case cases[] = {
+        {"wheel, 11 entries", 11, {wheel(-5)}, 1},
+        {"wheel, 12 entries", 12, {wheel(-5)}, 2},
+        {"scroll bar, 11 entries", 11, {scroll_bar_down_arrow}, 1},
+        {"scroll bar, 12 entries", 12, {scroll_bar_down_arrow, scroll_bar_down_arrow}, 2},
+        {"wheel up pulls the selection", 12, {down, down, down, down, down, down, down, down, down, down, down, wheel(5)},
+         11},
+    };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.entries);
+        SCOPED_TRACE(c.what);
         std::filesystem::remove_all(folder.path + "Levels");
         for (int i = 1; i <= c.entries; i++) {
-            char name[32];
-            SDL_snprintf(name, sizeof name, "Scenario %02d.bin", i);
-            add_scenario(name, i % 2 ? PROVING : KEEP);
+            add_scenario(scenario_name(i), i % 2 ? PROVING : KEEP);
         }
         SDL_free(savegame_paths.current_scenario_path);
         savegame_paths.current_scenario_path = nullptr;
-        ASSERT_TRUE(run_flow({wheel(-5), key(SDL_SCANCODE_RETURN), key(SDL_SCANCODE_RETURN)}));
-        expect_new_game(levels_path(c.chosen), 0);
+        std::vector<Press> presses = c.presses;
+        presses.push_back(key(SDL_SCANCODE_RETURN));
+        presses.push_back(key(SDL_SCANCODE_RETURN));
+        ASSERT_TRUE(run_flow(presses));
+        expect_new_game(levels_path(scenario_name(c.chosen)), 0);
         game_state.outcome = OUTCOME_NONE;
     }
 }

@@ -24,6 +24,10 @@ void menu_put_plaque()
 
 void menu_redraw()
 {
+    menu_bar.redraw = false;
+    if (!video.renderer) {
+        return;
+    }
     compose_frame_begin();
     if (menu_bar.dialog) {
         menu_bar.dialog->draw();
@@ -31,7 +35,6 @@ void menu_redraw()
     menu_bar_draw(menu_bar.open_menu);
     compose_frame_end();
     show_composed_frame();
-    menu_bar.redraw = false;
 }
 
 void menu_open_dialog(const DialogClass *dialog)

@@ -1,16 +1,22 @@
 /* The menu bar: navigation rules on their own, then passes of the menu
  * loop fed with events on SDL's dummy drivers. */
+#include "assets/game_tables.h"
+#include "assets/level_map.h"
+#include "base/strings.h"
 #include "persist/config.h"
+#include "persist/savegame.h"
 #include "persist/savegame_paths.h"
 #include "platform/input.h"
 #include "resources/game_data.h"
 #include "resources/resource_file.h"
 #include "state/game_state.h"
+#include "state/world.h"
 #include "support/temp_folder.h"
 #include "ui/menu_bar.h"
 #include "ui/ui_canvas.h"
 #include "writer/encoders.h"
 #include "writer/fork_writer.h"
+#include "writer/savegame_scenario.h"
 
 #include <string>
 
@@ -571,6 +577,69 @@ TEST_F(MenuLoop, LeavingGivesTheMouseBackToAGameThatUsesIt)
         menu_leave();
         EXPECT_EQ(SDL_GetWindowRelativeMouseMode(video.window), c.relative)
             << "playing " << c.playing << ", mouse " << c.mouse;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+/* A game running on the saved-game test scenario, for the File menu's
+ * saved-game commands. */
+class MenuSavegames : public MenuLoop {
+protected:
+    std::string save_path;
+
+    void SetUp() override
+    {
+        MenuLoop::SetUp();
+        const std::string scenario =
+            data.write("Levels/Saves (2 Levels).bin", compose_resource_fork(savegame_scenario_resources(2)));
+        replace_string(&savegame_paths.current_scenario_path, scenario.c_str());
+        game_tables_change_scenario(scenario.c_str());
+        load_game_tables();
+        game_state.level = 0;
+        game_state.difficulty = 2;
+        ASSERT_TRUE(load_level_map(0));
+        save_path = data.path + "game.save";
+        set_game(true, save_path.c_str());
+    }
+    void TearDown() override
+    {
+        savegame_discard();
+        release_level_map();
+        free_level_graphics();
+        release_game_tables();
+        world = {};
+        game_state = {};
+        level_map = {};
+        MenuLoop::TearDown();
+    }
+};
+
+TEST_F(MenuSavegames, SaveWritesTheGameAndQuickLoadReadsItBack)
+{
+    menu_enter(true);
+    menu_bar.open_menu = MENU_FILE;
+    highlight(MENU_FILE) = FILE_SAVE;
+    EXPECT_EQ(key_pass(SDL_SCANCODE_RETURN), MENU_STAY);
+    EXPECT_TRUE(SDL_GetPathInfo(save_path.c_str(), nullptr)) << savegame.message;
+    EXPECT_EQ(menu_bar.open_menu, MENU_NONE);
+
+    game_state.score = 12345;
+    menu_bar.open_menu = MENU_FILE;
+    highlight(MENU_FILE) = FILE_QUICK_LOAD;
+    EXPECT_EQ(key_pass(SDL_SCANCODE_RETURN), OUTCOME_LOAD_GAME);
+    EXPECT_NE(game_state.score, 12345) << "the saved GameState is back";
+    menu_leave();
+}
+
+TEST_F(MenuSavegames, NothingIsSavedWhileNoGameRuns)
+{
+    for (int item : {FILE_SAVE, FILE_SAVE_AS}) {
+        set_game(false, save_path.c_str());
+        EXPECT_EQ(menu_activate(MENU_FILE, item), MENU_STAY);
+        EXPECT_FALSE(SDL_GetPathInfo(save_path.c_str(), nullptr)) << "item " << item;
     }
 }
 

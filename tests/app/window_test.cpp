@@ -57,8 +57,7 @@ INSTANTIATE_TEST_SUITE_P(EachContainer, RealWindow, ::testing::ValuesIn(CONTAINE
                          });
 
 /* Without a start-up picture the title screen stays empty, yet a key still
- * leaves it; with no levels to play it comes back, and the window still
- * closes cleanly. */
+ * leaves it for the new-game flow, and the window still closes cleanly. */
 TEST(RealWindowTitle, AKeyLeavesAnEmptyTitleCleanly)
 {
 #ifndef STAHL_X11_WINDOW

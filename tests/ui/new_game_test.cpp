@@ -13,6 +13,8 @@
 #include "support/temp_folder.h"
 #include "ui/new_game.h"
 #include "ui/press_script.h"
+#include "writer/fork_writer.h"
+#include "writer/startup_set.h"
 
 #include <gtest/gtest.h>
 
@@ -173,6 +175,17 @@ TEST_F(NewGameFlow, CancellingDuringAGameReturnsToThePlayScreen)
         EXPECT_EQ(frame_buffer.view_width, SCREEN_MODES[c.view_size].width);
         EXPECT_EQ(frame_buffer.view_height, SCREEN_MODES[c.view_size].view_height);
     }
+}
+
+TEST_F(NewGameFlow, WorksWithoutBackgroundPictures)
+{
+    add_free_scenarios();
+    resource_file_close(resources.main_file);
+    resources.main_file =
+        resource_file_open(folder.write("bare", compose_resource_fork(startup_resources())).c_str(), nullptr);
+    ASSERT_NE(resources.main_file, nullptr);
+    ASSERT_TRUE(run_flow({key(SDL_SCANCODE_DOWN), key(SDL_SCANCODE_RETURN), key(SDL_SCANCODE_RETURN)}));
+    expect_new_game(levels_path(KEEP), 0);
 }
 
 TEST_F(NewGameFlow, ClicksChooseRowsAndChoices)

@@ -188,12 +188,17 @@ TEST_F(NewGameFlow, WorksWithoutBackgroundPictures)
     expect_new_game(levels_path(KEEP), 0);
 }
 
-TEST_F(NewGameFlow, ClicksChooseRowsAndChoices)
+TEST_F(NewGameFlow, ThePointerSelectsAndClicksChoose)
 {
     add_free_scenarios();
     /* The second row, then the bottom-left choice. */
     ASSERT_TRUE(run_flow({click(100, 83 + 16 + 5), click(100, 200)}));
     expect_new_game(levels_path(KEEP), 2);
+
+    /* The pointer moved over a row or a choice selects it for Return. */
+    game_state.outcome = OUTCOME_NONE;
+    ASSERT_TRUE(run_flow({point(100, 83 + 5), key(SDL_SCANCODE_RETURN), point(250, 100), key(SDL_SCANCODE_RETURN)}));
+    expect_new_game(levels_path(PROVING), 1);
 
     /* "Cancel" on the list. */
     game_state.outcome = OUTCOME_NONE;

@@ -15,14 +15,15 @@
 #include <vector>
 
 struct Press {
-    enum Kind { KEY, WHEEL, MOUSE, PAD } kind;
+    enum Kind { KEY, WHEEL, MOUSE, MOTION, PAD } kind;
     int code;     /* scancode, mouse button or gamepad button */
     float wheel;  /* steps, positive upwards */
-    int x, y;     /* window point of a mouse press */
+    int x, y;     /* window point of a mouse press or of the pointer */
 };
 inline Press key(SDL_Scancode scancode) { return {Press::KEY, scancode, 0, 0, 0}; }
 inline Press wheel(float steps) { return {Press::WHEEL, 0, steps, 0, 0}; }
 inline Press click(int x, int y, int button = SDL_BUTTON_LEFT) { return {Press::MOUSE, button, 0, x, y}; }
+inline Press point(int x, int y) { return {Press::MOTION, 0, 0, x, y}; }
 inline Press pad(SDL_GamepadButton button) { return {Press::PAD, button, 0, 0, 0}; }
 
 struct PressScript {
@@ -40,7 +41,8 @@ constexpr Uint32 PRESS_SCRIPT_LIMIT_MS = 20000;
 inline bool press_pending()
 {
     return SDL_HasEvent(SDL_EVENT_KEY_DOWN) || SDL_HasEvent(SDL_EVENT_MOUSE_WHEEL) ||
-           SDL_HasEvent(SDL_EVENT_MOUSE_BUTTON_DOWN) || SDL_HasEvent(SDL_EVENT_GAMEPAD_BUTTON_DOWN);
+           SDL_HasEvent(SDL_EVENT_MOUSE_BUTTON_DOWN) || SDL_HasEvent(SDL_EVENT_MOUSE_MOTION) ||
+           SDL_HasEvent(SDL_EVENT_GAMEPAD_BUTTON_DOWN);
 }
 
 inline SDL_Event press_event(const Press &press)
@@ -67,6 +69,12 @@ inline SDL_Event press_event(const Press &press)
         event.button.x = (float)press.x;
         event.button.y = (float)press.y;
         event.button.windowID = window;
+        break;
+    case Press::MOTION:
+        event.type = SDL_EVENT_MOUSE_MOTION;
+        event.motion.x = (float)press.x;
+        event.motion.y = (float)press.y;
+        event.motion.windowID = window;
         break;
     case Press::PAD:
         event.type = SDL_EVENT_GAMEPAD_BUTTON_DOWN;

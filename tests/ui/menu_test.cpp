@@ -478,6 +478,16 @@ TEST_F(MenuLoop, ClickingAnEnabledItemRunsIt)
     menu_leave();
 }
 
+TEST_F(MenuLoop, QuitEndsTheProgramWithStatusZero)
+{
+    menu_enter(false);
+    menu_bar.open_menu = MENU_FILE;
+    highlight(MENU_FILE) = FILE_QUIT;
+    key(SDL_SCANCODE_RETURN);
+    EXPECT_EXIT(menu_pass(), ::testing::ExitedWithCode(0), "");
+    menu_leave();
+}
+
 TEST_F(MenuLoop, QuickLoadThatFailsStaysInTheMenu)
 {
     set_game(true, (data.path + "missing.sav").c_str());

@@ -2,15 +2,14 @@
  * them and the dialogs opened from them. */
 #pragma once
 
+#include "state/game_state.h"
+
 #include <cstdint>
 
-/* menu_run's result when a new-game attempt was abandoned while no game
- * was running; the other results are 0 (nothing to do), OUTCOME_NEW_GAME
- * and OUTCOME_LOAD_GAME. */
-constexpr int32_t MENU_BACK_TO_TITLE = 9;
-
 /* The menu loop, from play (`from_play`, with the pause plaque) or from the
- * title screen. */
+ * title screen. Returns 0 (nothing to do), OUTCOME_NEW_GAME,
+ * OUTCOME_LOAD_GAME or MENU_BACK_TO_TITLE (a new-game attempt was
+ * abandoned while no game was running). */
 int32_t menu_run(bool from_play);
 
 /* A modal dialog inside menu_run: drawn by the redraw under the menu bar,

@@ -4,9 +4,9 @@
 #include "platform/input.h"
 #include "state/game_state.h"
 #include "state/settings.h"
+#include "ui/menu.h"
 #include "world/sound_ids.h"
 #include "world/cheats.h"
-#include "world/screens_seam.h"
 #include "world/weapons.h"
 
 static constexpr SDL_Keycode ESCAPE_KEY = 27;

@@ -28,6 +28,7 @@ struct BindingDialog : DialogTest {
         DialogTest::TearDown();
     }
     static const BindingDialogState &d() { return binding_dialog; }
+    static bool pass() { return run_passes(binding_dialog_pass); }
     /* The centre of item `item`'s rectangle. */
     static void click_item(int32_t item, uint8_t button = SDL_BUTTON_LEFT)
     {
@@ -77,7 +78,7 @@ TEST_F(BindingDialog, TwelveKeysFillTheRowsAndReturnOnOkKeepsThem)
     binding_dialog_open(BINDING_DIALOG_KEYBOARD);
     for (int row = 0; row < BINDING_COUNT; row++) {
         push_key(TWELVE_KEYS[row]);
-        EXPECT_TRUE(binding_dialog_pass());
+        EXPECT_TRUE(pass());
         EXPECT_EQ(d().current_item, row + 1 < BINDING_COUNT ? row + 1 : BINDING_OK_ITEM);
         EXPECT_EQ(d().pending_bindings[row], TWELVE_KEYS[row]);
         EXPECT_STREQ((const char *)d().items[row].data, SDL_GetScancodeName(TWELVE_KEYS[row]));
@@ -86,7 +87,7 @@ TEST_F(BindingDialog, TwelveKeysFillTheRowsAndReturnOnOkKeepsThem)
     EXPECT_FALSE(config_file_exists()) << "nothing is saved before the dialog closes";
 
     push_key(SDL_SCANCODE_RETURN);
-    EXPECT_FALSE(binding_dialog_pass()) << "select on \"Ok\" closes";
+    EXPECT_FALSE(pass()) << "select on \"Ok\" closes";
     EXPECT_FALSE(d().open);
     for (int row = 0; row < BINDING_COUNT; row++) {
         EXPECT_EQ(input.key_bindings[BINDING_ROW_ACTIONS[row]], TWELVE_KEYS[row]) << BINDING_ROW_LABELS[row];
@@ -150,11 +151,11 @@ TEST_F(BindingDialog, ClosingAnywhereButOkDiscardsEveryChange)
             } else {
                 push_pad_button(SDL_GAMEPAD_BUTTON_LEFT_STICK);
             }
-            ASSERT_TRUE(binding_dialog_pass());
+            ASSERT_TRUE(pass());
         }
         ASSERT_EQ(d().current_item, 3);
         c.close(*this);
-        EXPECT_FALSE(binding_dialog_pass());
+        EXPECT_FALSE(pass());
         EXPECT_FALSE(d().open);
         expect_bindings_unchanged();
         EXPECT_FALSE(config_file_exists());
@@ -170,10 +171,10 @@ TEST_F(BindingDialog, EscapeOnOkKeepsTheBindings)
     binding_dialog_open(BINDING_DIALOG_KEYBOARD);
     for (SDL_Scancode key : TWELVE_KEYS) {
         push_key(key);
-        binding_dialog_pass();
+        pass();
     }
     push_key(SDL_SCANCODE_ESCAPE);
-    EXPECT_FALSE(binding_dialog_pass());
+    EXPECT_FALSE(pass());
     EXPECT_EQ(input.key_bindings[BINDING_ROW_ACTIONS[11]], SDL_SCANCODE_KP_7);
     EXPECT_TRUE(config_file_exists());
 }
@@ -208,16 +209,16 @@ TEST_F(BindingDialog, NumberKeysOneToSixAndRepeatsAreNotAssigned)
     for (SDL_Scancode key : {SDL_SCANCODE_1, SDL_SCANCODE_2, SDL_SCANCODE_3, SDL_SCANCODE_4, SDL_SCANCODE_5,
                              SDL_SCANCODE_6}) {
         push_key(key);
-        EXPECT_TRUE(binding_dialog_pass());
+        EXPECT_TRUE(pass());
         EXPECT_EQ(d().current_item, 0) << SDL_GetScancodeName(key);
         EXPECT_EQ(d().pending_bindings[0], forward) << SDL_GetScancodeName(key);
     }
     push_key(SDL_SCANCODE_G, true);
-    binding_dialog_pass();
+    pass();
     EXPECT_EQ(d().current_item, 0) << "a repeat";
     push_key(SDL_SCANCODE_7);
     push_key(SDL_SCANCODE_0);
-    binding_dialog_pass();
+    pass();
     EXPECT_EQ(d().pending_bindings[0], SDL_SCANCODE_7);
     EXPECT_EQ(d().pending_bindings[1], SDL_SCANCODE_0);
     EXPECT_EQ(d().current_item, 2);
@@ -229,7 +230,7 @@ TEST_F(BindingDialog, KeyboardDialogIgnoresOtherPadButtons)
     binding_dialog_open(BINDING_DIALOG_KEYBOARD);
     push_pad_button(SDL_GAMEPAD_BUTTON_SOUTH);
     push_joystick_button(2);
-    EXPECT_TRUE(binding_dialog_pass());
+    EXPECT_TRUE(pass());
     EXPECT_EQ(d().current_item, 0);
     EXPECT_EQ(d().pending_bindings[0], defaults[0][7]);
 }
@@ -283,7 +284,7 @@ TEST_F(BindingDialog, FocusMoves)
             } else {
                 push_wheel(step.wheel);
             }
-            EXPECT_TRUE(binding_dialog_pass());
+            EXPECT_TRUE(pass());
             EXPECT_EQ(d().current_item, step.item_after)
                 << (step.kind == Step::KEY ? SDL_GetScancodeName(step.key) : "wheel") << " " << step.wheel;
         }
@@ -294,7 +295,7 @@ TEST_F(BindingDialog, FocusMoves)
                 << "nothing assigned, row " << row;
         }
         push_key(SDL_SCANCODE_ESCAPE);
-        binding_dialog_pass();
+        pass();
         ASSERT_FALSE(d().open);
     }
 }
@@ -340,7 +341,7 @@ TEST_F(BindingDialog, GamepadDialogAssignsButtons)
                 push_pad_button((SDL_GamepadButton)p.button);
             }
         }
-        EXPECT_TRUE(binding_dialog_pass());
+        EXPECT_TRUE(pass());
         if (c.assigned) {
             EXPECT_EQ(d().pending_bindings[0], c.binding);
             EXPECT_STREQ((const char *)d().items[0].data, c.label);
@@ -351,7 +352,7 @@ TEST_F(BindingDialog, GamepadDialogAssignsButtons)
         }
         EXPECT_EQ(d().pending_bindings[1], defaults[1][BINDING_ROW_ACTIONS[1]]) << "one press per pass";
         push_key(SDL_SCANCODE_ESCAPE);
-        binding_dialog_pass();
+        pass();
     }
 }
 
@@ -359,11 +360,11 @@ TEST_F(BindingDialog, GamepadOkStoresPadBindingsOnly)
 {
     binding_dialog_open(BINDING_DIALOG_GAMEPAD);
     push_joystick_button(6);
-    binding_dialog_pass();
+    pass();
     push_pad_button(SDL_GAMEPAD_BUTTON_LEFT_STICK);
-    binding_dialog_pass();
+    pass();
     click_item(BINDING_OK_ITEM);
-    EXPECT_FALSE(binding_dialog_pass());
+    EXPECT_FALSE(pass());
     EXPECT_EQ(input.pad_bindings[BINDING_ROW_ACTIONS[0]], -6);
     EXPECT_EQ(input.pad_bindings[BINDING_ROW_ACTIONS[1]], SDL_GAMEPAD_BUTTON_LEFT_STICK);
     for (int a = 0; a < BINDING_COUNT; a++) {
@@ -372,6 +373,51 @@ TEST_F(BindingDialog, GamepadOkStoresPadBindingsOnly)
     reload_config();
     EXPECT_EQ(input.pad_bindings[BINDING_ROW_ACTIONS[0]], -6);
     EXPECT_EQ(input.pad_bindings[BINDING_ROW_ACTIONS[1]], SDL_GAMEPAD_BUTTON_LEFT_STICK);
+}
+
+}  // namespace
+
+namespace {
+
+int ink_in(const DialogTest &t, int x0, int y0, int x1, int y1)
+{
+    int ink = 0;
+    for (int y = y0; y < y1; y++) {
+        for (int x = x0; x < x1; x++) {
+            ink += t.at(x, y) == BLACK;
+        }
+    }
+    return ink;
+}
+
+/* The box, the labels, the focused row in cyan, the outline around labels
+ * and rows drawn over the rows, and the focus ring on the focused button. */
+TEST_F(BindingDialog, DrawsTheFocusedRowOrButton)
+{
+    binding_dialog_open(BINDING_DIALOG_KEYBOARD);
+    const int left = d().left, top = d().top;
+    const Widget &row0 = d().items[0], &row1 = d().items[1];
+    const Widget &cancel = d().items[BINDING_CANCEL_ITEM], &ok = d().items[BINDING_OK_ITEM];
+    draw(binding_dialog_draw);
+    EXPECT_EQ(at(left + 5, top + 5), WHITE) << "box";
+    EXPECT_EQ(at(left, top + 100), BLACK) << "box outline";
+    EXPECT_EQ(at(left + 305, top + 100), BLACK) << "box outline";
+    EXPECT_LT(at(left + 307, top + 100).r, GREY.r) << "shadow";
+    EXPECT_EQ(at(left + 307, top + 1), GREY) << "the shadow starts 3 down";
+    EXPECT_EQ(at(row0.right - 4, row0.top + 8), CYAN) << "row 0 has the focus";
+    EXPECT_EQ(at(row1.right - 4, row1.top + 8), WHITE);
+    EXPECT_EQ(at(left + 21, top + 100), BLACK) << "outline around labels and rows";
+    EXPECT_EQ(at(left + 233, row0.top + 8), BLACK) << "the outline is drawn over the rows";
+    EXPECT_GT(ink_in(*this, left + 24, top + 13, left + 130, top + 27), 0) << "\"Forward\"";
+    EXPECT_GT(ink_in(*this, left + 24, top + 13 + 16 * 11, left + 130, top + 27 + 16 * 11), 0) << "\"Auto Map\"";
+    EXPECT_EQ(at(ok.left - 3, (ok.top + ok.bottom) / 2), WHITE) << "no focus ring";
+
+    binding_dialog.current_item = BINDING_OK_ITEM;
+    draw(binding_dialog_draw);
+    EXPECT_EQ(at(ok.left - 3, (ok.top + ok.bottom) / 2), BLACK) << "\"Ok\" has the focus ring";
+    EXPECT_EQ(at(cancel.left - 3, (cancel.top + cancel.bottom) / 2), WHITE);
+    EXPECT_EQ(at(row0.right - 4, row0.top + 8), WHITE);
+    EXPECT_GT(ink_in(*this, ok.left + 8, ok.top + 3, ok.right - 2, ok.bottom - 2), 0) << "\"Ok\"";
 }
 
 }  // namespace

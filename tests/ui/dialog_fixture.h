@@ -7,11 +7,22 @@
 #include "platform/input.h"
 #include "platform/video.h"
 #include "support/temp_folder.h"
+#include "ui/font.h"
 
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
+
+struct Pixel {
+    uint8_t r, g, b;
+    bool operator==(const Pixel &) const = default;
+};
+constexpr Pixel BLACK = {0, 0, 0};
+constexpr Pixel WHITE = {255, 255, 255};
+constexpr Pixel CYAN = {0, 255, 255};
+constexpr Pixel GREY = {100, 100, 100};  /* the test's background */
 
 struct DialogTest : ::testing::Test {
     TempFolder home;
@@ -38,6 +49,31 @@ struct DialogTest : ::testing::Test {
         SDL_Quit();
     }
 
+    /* What `dialog_draw` puts on a grey target; at(x, y) reads it. */
+    std::vector<Pixel> canvas;
+    void draw(void (*dialog_draw)())
+    {
+        if (!video.font_texture) {
+            build_font_texture();
+        }
+        SDL_SetRenderTarget(video.renderer, video.target_texture);
+        SDL_SetRenderDrawColor(video.renderer, GREY.r, GREY.g, GREY.b, 255);
+        SDL_RenderClear(video.renderer);
+        dialog_draw();
+        SDL_Surface *shot = SDL_RenderReadPixels(video.renderer, nullptr);
+        ASSERT_NE(shot, nullptr) << SDL_GetError();
+        canvas.assign((size_t)shot->w * shot->h, Pixel{});
+        for (int y = 0; y < shot->h; y++) {
+            for (int x = 0; x < shot->w; x++) {
+                Pixel &p = canvas[(size_t)y * shot->w + x];
+                SDL_ReadSurfacePixel(shot, x, y, &p.r, &p.g, &p.b, nullptr);
+            }
+        }
+        SDL_DestroySurface(shot);
+        SDL_SetRenderTarget(video.renderer, nullptr);
+    }
+    Pixel at(int x, int y) const { return canvas[(size_t)y * frame_buffer.view_width + x]; }
+
     bool config_file_exists() const
     {
         return SDL_GetPathInfo((home.path + "stahlport/stahlport.ini").c_str(), nullptr);
@@ -48,6 +84,18 @@ struct DialogTest : ::testing::Test {
         settings_defaults();
         config_close();
         config_load();
+    }
+
+    /* Runs a dialog's pass until the pushed events are used up: a drain
+     * that ends early (a click, the focus leaving the rows) leaves the rest
+     * of the queue behind SDL's poll marker for the next pass. */
+    static bool run_passes(bool (*pass)())
+    {
+        bool open;
+        do {
+            open = pass();
+        } while (open && SDL_HasEvents(SDL_EVENT_FIRST, SDL_EVENT_LAST));
+        return open;
     }
 
     static void push(SDL_Event &event)

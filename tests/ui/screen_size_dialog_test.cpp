@@ -54,7 +54,7 @@ struct ScreenSizeDialog : DialogTest {
     {
         if (screen_size_dialog.open) {
             push_key(SDL_SCANCODE_ESCAPE);
-            screen_size_dialog_pass();
+            run_passes(screen_size_dialog_pass);
         }
         DialogTest::TearDown();
     }
@@ -64,14 +64,14 @@ struct ScreenSizeDialog : DialogTest {
     {
         for (SDL_Scancode key : list) {
             push_key(key);
-            screen_size_dialog_pass();
+            run_passes(screen_size_dialog_pass);
         }
     }
     static void click_item(int32_t item, uint8_t button = SDL_BUTTON_LEFT)
     {
         const Widget &w = screen_size_dialog.items[item];
         push_click((w.left + w.right) / 2, (w.top + w.bottom) / 2, button);
-        screen_size_dialog_pass();
+        run_passes(screen_size_dialog_pass);
     }
 };
 
@@ -168,7 +168,7 @@ TEST_F(ScreenSizeDialog, PointerFocusesAndClosingWays)
     motion.motion.x = (float)(w.left + 5);
     motion.motion.y = (float)(w.top + 5);
     push(motion);
-    EXPECT_TRUE(screen_size_dialog_pass());
+    EXPECT_TRUE(run_passes(screen_size_dialog_pass));
     EXPECT_EQ(d().focus, 6) << "the pointer over an item focuses it";
     EXPECT_EQ(settings.scale_mode, 0) << "without choosing it";
 
@@ -188,11 +188,48 @@ TEST_F(ScreenSizeDialog, PointerFocusesAndClosingWays)
         SCOPED_TRACE(c.name);
         screen_size_dialog_open();
         c.close();
-        for (int pass = 0; pass < 5 && screen_size_dialog_pass(); pass++) {
-        }
+        run_passes(screen_size_dialog_pass);
         EXPECT_FALSE(d().open);
         EXPECT_FALSE(config_file_exists());
     }
+}
+
+}  // namespace
+
+namespace {
+
+/* Bit 0 on the current size and scale mode, the cross when filtering, the
+ * focus ring on the focused item, and the title. */
+TEST_F(ScreenSizeDialog, DrawsTheSettingsAndTheFocus)
+{
+    settings.filter = true;
+    screen_size_dialog_open();
+    const int left = d().left, top = d().top;
+    draw(screen_size_dialog_draw);
+    const struct {
+        int32_t item;
+        Pixel inside, ring;
+    } cases[] = {
+        {0, WHITE, WHITE}, {1, WHITE, WHITE}, {2, WHITE, WHITE}, {3, CYAN, BLACK},
+        {4, CYAN, WHITE},  {5, WHITE, WHITE}, {6, WHITE, WHITE}, {8, WHITE, WHITE},
+    };
+    for (const auto &c : cases) {
+        const Widget &w = d().items[c.item];
+        EXPECT_EQ(at(w.right - 4, w.bottom - 4), c.inside) << "item " << c.item;
+        EXPECT_EQ(at(w.left - 3, (w.top + w.bottom) / 2), c.ring) << "item " << c.item;
+    }
+    const Widget &filter = d().items[SCREEN_SIZE_FILTER_ITEM];
+    EXPECT_EQ(at(filter.left + 5, filter.top + 6), BLACK) << "the filter box is crossed";
+    EXPECT_EQ(at(left + 5, top + 5), WHITE) << "box";
+    EXPECT_EQ(at(left, top + 80), BLACK) << "box outline";
+    EXPECT_LT(at(left + 319, top + 80).r, GREY.r) << "shadow";
+    int title_ink = 0;
+    for (int y = top + 8; y < top + 40; y++) {
+        for (int x = left + 51; x < left + 300; x++) {
+            title_ink += at(x, y) == BLACK;
+        }
+    }
+    EXPECT_GT(title_ink, 100) << "two lines of title";
 }
 
 }  // namespace

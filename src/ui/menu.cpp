@@ -22,16 +22,25 @@ void menu_put_plaque()
     raw_picture_blit(plaque, (frame_buffer.view_width - width) / 2, (frame_buffer.view_height - height) / 2);
 }
 
-void menu_redraw()
+/* The FrameBuffer, the dialog when asked for, then the bar on top. */
+static void compose(const DialogClass *dialog)
 {
+    if (!video.renderer) {
+        return;
+    }
     compose_frame_begin();
-    if (menu_bar.dialog) {
-        menu_bar.dialog->draw();
+    if (dialog) {
+        dialog->draw();
     }
     menu_bar_draw(menu_bar.open_menu);
     compose_frame_end();
     show_composed_frame();
+}
+
+void menu_redraw()
+{
     menu_bar.redraw = false;
+    compose(menu_bar.dialog);
 }
 
 void menu_open_dialog(const DialogClass *dialog)
@@ -46,10 +55,11 @@ void menu_request_redraw()
     menu_bar.redraw = true;
 }
 
+/* Called by a dialog as it closes, so it is left out. */
 void menu_restore_backdrop()
 {
     menu_put_plaque();
-    menu_redraw();
+    compose(nullptr);
 }
 
 void menu_enter(bool from_play)

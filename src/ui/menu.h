@@ -8,8 +8,8 @@
 
 /* The menu loop, from play (`from_play`, with the pause plaque) or from the
  * title screen. Returns 0 (nothing to do), OUTCOME_NEW_GAME,
- * OUTCOME_LOAD_GAME or MENU_BACK_TO_TITLE (state/game_state.h: a new-game
- * attempt was abandoned while no game was running). */
+ * OUTCOME_LOAD_GAME or MENU_BACK_TO_TITLE (a new-game attempt was
+ * abandoned while no game was running). */
 int32_t menu_run(bool from_play);
 
 /* A modal dialog inside menu_run: drawn by the redraw under the menu bar,

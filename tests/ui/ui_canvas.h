@@ -27,6 +27,9 @@ protected:
         video_configure(WIDTH, HEIGHT);
         build_font_texture();
         ASSERT_NE(video.font_texture, nullptr);
+        /* The window's own events of its creation are of no interest. */
+        SDL_PumpEvents();
+        SDL_FlushEvents(SDL_EVENT_FIRST, SDL_EVENT_LAST);
         begin();
     }
     void TearDown() override

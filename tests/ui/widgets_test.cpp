@@ -148,7 +148,8 @@ TEST_F(Widgets, CheckBoxCrossesItsBoxWhenChecked)
 
 TEST_F(Widgets, MenuItemsShowHighlightCheckMarkAndDisabledGrey)
 {
-    static bool checked = true;
+    static bool checked;
+    checked = true;
     const MenuItem on = {"", [] { return checked; }, 0};
     const MenuItem grey = {"MMMM", nullptr, 1};
     const Widget item = {&MENU_ITEM_WIDGET, 20, 13, 36, 144, &on};

@@ -8,6 +8,7 @@
 #include "world/cheats.h"
 #include "world/screens_seam.h"
 #include "world/weapons.h"
+#include "world/world_hash.h"
 
 static constexpr SDL_Keycode ESCAPE_KEY = 27;
 /* Axis values are divided into this many steps of motion. */
@@ -92,6 +93,7 @@ static void set_mouse_button(uint8_t button, bool held)
 static int32_t open_menu()
 {
     input.menu_opened = true;
+    SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "world %016llx at menu", (unsigned long long)world_hash());
     return menu_run(true);
 }
 

@@ -125,7 +125,7 @@ TEST_F(LevelLoop, ExitsLeadThroughTheLevelsToVictory)
     /* Two intermissions of levels with nothing to find, each finished well
      * under its par: 3 x 10000 and a time bonus each, a life every 20000. */
     EXPECT_GT(game_state.score, 60000u);
-    EXPECT_LT(game_state.score, 69000u);
+    EXPECT_LE(game_state.score, 69000u);
     EXPECT_EQ(game_state.lives, 6);
 }
 

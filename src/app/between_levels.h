@@ -32,7 +32,7 @@ struct IntermissionState {
     uint16_t par_seconds;
     PictureSet faces;        /* resource 141, while the intermission runs */
     uint16_t face_step;      /* 0 and 1 alternate; TALLY_PERFECT_FACE stays */
-    uint32_t face_changed;   /* 60 Hz count at the last change */
+    uint32_t face_changed;   /* tick of the last change (event_loop.last_tick) */
 };
 extern IntermissionState intermission_state;
 

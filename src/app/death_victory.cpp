@@ -15,11 +15,6 @@
 static constexpr uint16_t SOUND_PLAYER_DIES = 156;
 static constexpr uint16_t DEAD_FACE = 9;
 
-static uint32_t tick_count()
-{
-    return (uint32_t)(SDL_GetTicksNS() * 60 / 1000000000u);
-}
-
 static void render_heading()
 {
     view.view_heading = game_state.angle;
@@ -35,16 +30,11 @@ static void turn_toward_killer()
     }
     const int16_t step = death_turn_step(target, game_state.angle);
     const uint16_t start = game_state.angle;
+    const uint32_t first_tick = (uint32_t)(SDL_GetTicksNS() / TICK_NS);
     uint32_t ticks = 0;
-    uint32_t last = tick_count();
     while (ticks < DEATH_TURN_TICKS) {
         wait_next_tick();
-        const uint32_t now = tick_count();
-        ticks += now - last;
-        last = now;
-        if (ticks > DEATH_TURN_TICKS) {
-            ticks = DEATH_TURN_TICKS;
-        }
+        ticks = SDL_min(event_loop.last_tick - first_tick, DEATH_TURN_TICKS);
         game_state.angle = death_turn_heading(start, step, (uint16_t)ticks);
         render_heading();
     }

@@ -28,11 +28,6 @@ static constexpr int POINTS_DIGITS = 7;
 /* The first face change comes at the first face step. */
 static constexpr uint32_t FIRST_FACE_AGE = 50;
 
-static uint32_t tick_count()
-{
-    return (uint32_t)(SDL_GetTicksNS() * 60 / 1000000000u);
-}
-
 /* Drains the queue up to the first press, which it reports; the events
  * after it stay queued. */
 static bool take_press()
@@ -104,7 +99,7 @@ static void face_step()
     if (!s.faces.block) {
         return;
     }
-    const uint32_t now = tick_count();
+    const uint32_t now = event_loop.last_tick;
     if (now - s.face_changed <= TALLY_FACE_TICKS) {
         return;
     }
@@ -208,7 +203,7 @@ void intermission()
     }
     picture_set_load(&s.faces);
     s.face_step = 0;
-    s.face_changed = tick_count() - FIRST_FACE_AGE;
+    s.face_changed = event_loop.last_tick - FIRST_FACE_AGE;
     present_frame();
     face_step();
     music_request(game_tables.song_count >= 2 ? game_tables.song_list[1] : 0);

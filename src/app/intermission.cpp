@@ -18,7 +18,7 @@ IntermissionState intermission_state;
 
 /* Sound code 16, sound 143, one tick of a count. */
 static constexpr uint16_t COUNT_SOUND_CODE = 16 | EXCLUSIVE_SOUND;
-static constexpr uint16_t SOUND_PERFECT_FLOOR = SOUND_WEAPON;
+static constexpr uint16_t SOUND_PERFECT_FLOOR = 152;
 static constexpr int PAUSE_TICKS = 60;
 static constexpr int COUNT_STEP_TICKS = 6;
 static constexpr int PERFECT_RATIO_TICKS = 30;

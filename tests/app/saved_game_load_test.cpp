@@ -99,11 +99,12 @@ TEST_F(SavedGameLoad, ADamagedWorldGoesBackToTheTitleWithItsReason)
     EXPECT_EQ(savegame.bytes, nullptr) << "the restore source is freed";
 }
 
-/* Waits for a line holding `text` in the program's output files. */
+/* Waits for a line holding `text` in the program's output files; looks
+ * at least once. */
 std::string wait_for_line(const RunningProgram &program, const std::string &text, int seconds)
 {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (std::chrono::steady_clock::now() < until) {
+    for (;;) {
         for (const std::string &path : {program.err_path, program.out_path}) {
             std::ifstream in(path);
             std::string line;
@@ -113,9 +114,11 @@ std::string wait_for_line(const RunningProgram &program, const std::string &text
                 }
             }
         }
+        if (std::chrono::steady_clock::now() >= until) {
+            return "";
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    return "";
 }
 
 TEST_F(SavedGameLoad, TheCommandLineRestoresTheSavedWorld)
@@ -155,15 +158,43 @@ TEST_F(SavedGameLoad, TheCommandLineRestoresTheSavedWorld)
     char expected[80];
     std::snprintf(expected, sizeof expected, "world %016" PRIx64 " restored", world_hash());
 
-    const RunningProgram program = start_program(
-        STAHL_BINARY, {"-r", main, "-d", "2", "-g", save},
-        {"-DISPLAY", "-WAYLAND_DISPLAY", "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "SDL_LOGGING=app=debug",
-         "HOME=" + folder.path, "XDG_DATA_HOME=" + folder.path + "data"},
-        folder.path + "out.txt", folder.path + "err.txt");
-    ASSERT_GT(program.pid, 0);
-    const std::string line = wait_for_line(program, " restored", 30);
-    wait_program(program, 0);
-    EXPECT_NE(line.find(expected), std::string::npos) << "logged: " << line << "\nexpected: " << expected;
+    const std::string cut = folder.path + "cut.save";
+    std::vector<uint8_t> bytes = read_file_bytes(save);
+    bytes.resize(bytes.size() - 6);  /* the partition tree's last record */
+    folder.write("cut.save", bytes);
+    std::vector<uint8_t> short_file = {'S', 'D', 'L', '3'};
+    short_file.resize(50);
+    const std::string too_short = folder.write("short.save", short_file);
+
+    struct Case {
+        const char *name;
+        std::string path;
+        bool restored;
+    };
+    const Case cases[] = {
+        {"intact", save, true},
+        /* Read, then refused at the level start: the program goes on at
+         * the title instead of ending. */
+        {"world cut short", cut, false},
+        {"only a header", too_short, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const RunningProgram program = start_program(
+            STAHL_BINARY, {"-r", main, "-d", "2", "-g", c.path},
+            {"-DISPLAY", "-WAYLAND_DISPLAY", "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy",
+             "SDL_LOGGING=app=debug", "HOME=" + folder.path, "XDG_DATA_HOME=" + folder.path + "data"},
+            folder.path + "out.txt", folder.path + "err.txt");
+        ASSERT_GT(program.pid, 0);
+        if (c.restored) {
+            const std::string line = wait_for_line(program, " restored", 30);
+            wait_program(program, 0);
+            EXPECT_NE(line.find(expected), std::string::npos) << "logged: " << line << "\nexpected: " << expected;
+        } else {
+            EXPECT_EQ(wait_program(program, 3), -1) << "the program ended";
+            EXPECT_EQ(wait_for_line(program, " restored", 0), "");
+        }
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "assets/level_map.h"
 #include "assets/map_objects.h"
 #include "persist/config.h"
+#include "platform/events.h"
 #include "platform/input.h"
 #include "platform/video.h"
 #include "renderer/view.h"
@@ -73,7 +74,11 @@ class LevelLoop : public ::testing::Test {
 protected:
     TempFolder folder;
 
-    void SetUp() override { ASSERT_TRUE(SDL_Init(SDL_INIT_VIDEO)); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(SDL_Init(SDL_INIT_VIDEO));
+        event_loop = {};  /* SDL's clock starts again at 0 */
+    }
     void TearDown() override
     {
         release_level_map();

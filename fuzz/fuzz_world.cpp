@@ -19,8 +19,8 @@
 #include "world/actors.h"
 #include "world/automap.h"
 #include "world/cheats.h"
+#include "world/death_victory.h"
 #include "world/play.h"
-#include "world/screens_seam.h"
 #include "world/weapons.h"
 
 constexpr int PASSES = 400;
@@ -65,7 +65,8 @@ static void pass(const uint8_t *bytes)
     /* Deaths and exits end nothing here: play on the same level. */
     if (game_state.outcome == OUTCOME_DIED) {
         game_state.lives = 3;
-        death_sequence();
+        death_lower_weapon();
+        death_refill();
     }
     game_state.outcome = OUTCOME_PLAYING;
 }

@@ -7,11 +7,15 @@
 #include <cstdint>
 
 /* Runs the game GameState holds until it ends (outcome OUTCOME_NONE) or is
- * left (OUTCOME_NEW_GAME, OUTCOME_LOAD_GAME). */
+ * left (OUTCOME_NEW_GAME, OUTCOME_LOAD_GAME). A saved game that cannot be
+ * restored ends it too, with OUTCOME_NONE, so that the title follows. */
 void level_loop();
 
 /* Loads level `level` of GameState, falling back to smaller screen modes
- * when it does not fit, and readies it for play. */
+ * when it does not fit, and readies it for play: outcome OUTCOME_PLAYING.
+ * With OUTCOME_LOAD_GAME the saved world is restored over it; when the
+ * file does not fit the level an "Error" box says why, the level is
+ * released and outcome is OUTCOME_NONE. */
 void level_start();
 
 /* Passes until outcome leaves OUTCOME_PLAYING. */

@@ -8,6 +8,7 @@
 #include "assets/level_map.h"
 #include "assets/map_objects.h"
 #include "persist/config.h"
+#include "platform/events.h"
 #include "platform/input.h"
 #include "platform/video.h"
 #include "renderer/view.h"
@@ -73,7 +74,11 @@ class LevelLoop : public ::testing::Test {
 protected:
     TempFolder folder;
 
-    void SetUp() override { ASSERT_TRUE(SDL_Init(SDL_INIT_VIDEO)); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(SDL_Init(SDL_INIT_VIDEO));
+        event_loop = {};  /* SDL's clock starts again at 0 */
+    }
     void TearDown() override
     {
         release_level_map();
@@ -122,7 +127,11 @@ TEST_F(LevelLoop, ExitsLeadThroughTheLevelsToVictory)
     EXPECT_EQ(game_state.level, 1);
     EXPECT_EQ(game_state.total_par, 180u) << "both levels' par added";
     EXPECT_GT(game_state.total_time, 0u);
-    EXPECT_EQ(game_state.lives, 3);
+    /* Two intermissions of levels with nothing to find, each finished well
+     * under its par: 3 x 10000 and a time bonus each, a life every 20000. */
+    EXPECT_GT(game_state.score, 60000u);
+    EXPECT_LE(game_state.score, 69000u);
+    EXPECT_EQ(game_state.lives, 6);
 }
 
 TEST_F(LevelLoop, ASecretExitWithNoSecretLevelWins)

@@ -124,8 +124,20 @@ TEST_F(EventFilter, AnyPressEndsTheWaitButOtherEventsDoNot)
         event.gaxis.axis = SDL_GAMEPAD_AXIS_LEFTX;
         event.gaxis.value = 77;
         SDL_PushEvent(&event);
+        /* A key without a key code and a button without a number are no
+         * presses. */
+        event = {};
+        event.type = SDL_EVENT_KEY_DOWN;
+        SDL_PushEvent(&event);
+        event = {};
+        event.type = SDL_EVENT_MOUSE_BUTTON_DOWN;
+        SDL_PushEvent(&event);
         event = {};
         event.type = press;
+        event.key.key = press == SDL_EVENT_KEY_DOWN ? SDLK_A : 0;
+        if (press == SDL_EVENT_MOUSE_BUTTON_DOWN) {
+            event.button.button = SDL_BUTTON_LEFT;
+        }
         SDL_PushEvent(&event);
         wait_for_any_press();
         EXPECT_EQ(input.axes[AXIS_LEFT_X], 77) << "events before the press went through the filter";

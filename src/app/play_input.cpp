@@ -2,11 +2,12 @@
 
 #include "platform/events.h"
 #include "platform/input.h"
+#include "platform/video.h"
 #include "state/game_state.h"
 #include "state/settings.h"
+#include "ui/menu.h"
 #include "world/sound_ids.h"
 #include "world/cheats.h"
-#include "world/screens_seam.h"
 #include "world/weapons.h"
 
 static constexpr SDL_Keycode ESCAPE_KEY = 27;
@@ -101,6 +102,11 @@ static bool play_event(const SDL_Event &event, float *mouse_x, int32_t *result)
 {
     switch (event.type) {
     case SDL_EVENT_WINDOW_FOCUS_LOST:
+        /* A loss the window has already recovered from (while it was being
+         * set up, say) is no reason to pause. */
+        if (SDL_GetWindowFlags(video.window) & SDL_WINDOW_INPUT_FOCUS) {
+            return false;
+        }
         *result = open_menu();
         return true;
     case SDL_EVENT_KEY_DOWN:

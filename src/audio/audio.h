@@ -48,6 +48,11 @@ void audio_open();
  * buffer. Safe to call with nothing open. */
 void audio_close();
 
+/* Stop and restart the device's playback (the menus hold the game's
+ * sound while they run). Nothing happens without a device. */
+void audio_pause();
+void audio_resume();
+
 /* Plays sound id when the sound-effects setting is on; otherwise stops
  * every channel. */
 void play_sound(uint16_t id);

@@ -79,3 +79,17 @@ void audio_close()
     audio.mix_buffer = nullptr;
     audio.mix_capacity = 0;
 }
+
+void audio_pause()
+{
+    if (audio.device) {
+        SDL_PauseAudioDevice(audio.device);
+    }
+}
+
+void audio_resume()
+{
+    if (audio.device) {
+        SDL_ResumeAudioDevice(audio.device);
+    }
+}

@@ -8,13 +8,16 @@
 #include "renderer/view.h"
 #include "state/settings.h"
 #include "ui/font.h"
+#include "ui/menu_bar.h"
 
 uint16_t set_screen_mode(uint16_t index)
 {
     if (index == frame_buffer.screen_mode) {
         return index;
     }
-    /* The open menu is forgotten here once menus exist. */
+    /* The bar is laid out for the frame; a menu dropped down on another
+     * size is not kept. */
+    menu_bar.open_menu = MENU_NONE;
     int size = index < SCREEN_MODE_COUNT ? index : SCREEN_MODE_COUNT - 1;
     bool first_try = true;
     for (;;) {

@@ -59,6 +59,9 @@ extern const WidgetClass LIST_ROW_WIDGET;
 extern const WidgetClass HIT_AREA_WIDGET;
 
 void widget_draw(const Widget &widget, int state);
+/* The scroll bar's thumb top for its current position; meaningful only
+ * when the list has more rows than the bar shows. */
+int scroll_bar_thumb_top(const Widget &scroll_bar);
 bool widget_contains(const Widget &widget, int x, int y);
 
 /* Primitives, in frame pixels, opaque unless an alpha is given. */
@@ -74,6 +77,13 @@ struct TextClip {
     float x, y, w, h;
 };
 constexpr TextClip TEXT_UNCLIPPED = {-1e9f, -1e9f, 2e9f, 2e9f};
+/* The pen and clip rectangle the last draw_text left behind. */
+struct TextState {
+    int16_t pen_x, pen_y;
+    TextClip clip;
+    uint8_t r, g, b;
+};
+extern TextState text_state;
 void text_colour(uint8_t r, uint8_t g, uint8_t b);
 /* UTF-8 text from (x, y); a line feed starts a new line 14 lower. */
 void draw_text(const char *text, int x, int y, const TextClip &clip);

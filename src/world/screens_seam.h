@@ -1,17 +1,13 @@
-/* The screens that run between and around play: the in-game menu, the
- * death, victory and intermission sequences, and restoring a saved game.
- * Until the menus and saved games land these do nothing: the menu never
- * opens, the sequences are skipped and a saved game is not restored. */
+/* The screens that run between and around play: the death, victory and
+ * intermission sequences, and restoring a saved game. Until they land
+ * these do nothing: the sequences are skipped and a saved game is not
+ * restored. */
 #pragma once
 
 #include "renderer/render.h"
 #include "state/game_state.h"
 
 #include <cstdint>
-
-/* The in-game menu; `in_game` when opened from play. Returns 0 (closed),
- * OUTCOME_NEW_GAME, OUTCOME_LOAD_GAME or MENU_BACK_TO_TITLE. */
-inline int32_t menu_run(bool in_game) { (void)in_game; return 0; }
 
 /* After `lives` was decremented for a death. Until the screens land, only
  * what the next life needs: the weapon lowered, then, with lives left,

@@ -238,12 +238,15 @@ TEST_F(Input, MenuKeysOpenTheMenu)
     key(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, true);
     sample_play_input();
     EXPECT_FALSE(input.menu_opened) << "a repeat is not a press";
+    /* Each opening is followed by an Escape that the menu takes to close. */
+    key(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
     key(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
     sample_play_input();
     EXPECT_TRUE(input.menu_opened);
     sample_play_input();
     EXPECT_FALSE(input.menu_opened) << "cleared at every pass";
     pad_button(SDL_GAMEPAD_BUTTON_MISC1, true);
+    key(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
     sample_play_input();
     EXPECT_TRUE(input.menu_opened);
 }

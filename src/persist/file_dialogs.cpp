@@ -1,0 +1,101 @@
+#include "persist/file_dialogs.h"
+
+#include "base/fatal.h"
+#include "persist/config.h"
+#include "persist/savegame_paths.h"
+#include "platform/events.h"
+#include "platform/video.h"
+
+FileDialogState file_dialog;
+
+/* Whatever thread this runs on, it touches nothing but the hand-over. */
+static void hand_over(const char *const *files)
+{
+    int answer = DIALOG_CANCELLED;
+    if (files && files[0]) {
+        file_dialog.chosen = SDL_strdup(files[0]);
+        /* Out of memory on a thread that may not stop the program: as if
+         * the dialog had been cancelled. */
+        answer = file_dialog.chosen ? DIALOG_CHOSEN : DIALOG_CANCELLED;
+    }
+    SDL_SetAtomicInt(&file_dialog.answer, answer);
+    SDL_Event wake = {};
+    wake.type = SDL_EVENT_USER;
+    SDL_PushEvent(&wake);
+}
+
+void SDLCALL on_savegame_chosen(void *, const char *const *files, int)
+{
+    hand_over(files);
+}
+
+void SDLCALL on_scenario_chosen(void *, const char *const *files, int)
+{
+    hand_over(files);
+}
+
+static const char *last_separator(const char *path)
+{
+    const char *slash = SDL_strrchr(path, '/');
+#ifdef SDL_PLATFORM_WINDOWS
+    const char *backslash = SDL_strrchr(path, '\\');
+    if (!slash || (backslash && backslash > slash)) {
+        slash = backslash;
+    }
+#endif
+    return slash;
+}
+
+bool file_dialog_finish(char **target, char **folder)
+{
+    /* The timeout only guards against a wake-up event that got lost. */
+    while (SDL_GetAtomicInt(&file_dialog.answer) == DIALOG_OPEN) {
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, 100)) {
+            filter_system_event(&event);
+        }
+    }
+    if (SDL_GetAtomicInt(&file_dialog.answer) != DIALOG_CHOSEN) {
+        return false;
+    }
+    SDL_free(*target);
+    *target = file_dialog.chosen;
+    file_dialog.chosen = nullptr;
+    SDL_free(*folder);
+    *folder = nullptr;
+    const char *separator = last_separator(*target);
+    if (separator) {
+        *folder = SDL_strndup(*target, (size_t)(separator - *target + 1));
+        if (!*folder) {
+            fatal_error("Out of memory");
+        }
+        config_save();
+    }
+    return true;
+}
+
+static void start_waiting()
+{
+    SDL_SetAtomicInt(&file_dialog.answer, DIALOG_OPEN);
+}
+
+bool choose_savegame_for_load()
+{
+    start_waiting();
+    SDL_ShowOpenFileDialog(on_savegame_chosen, nullptr, video.window, nullptr, 0, settings.save_dir, false);
+    return file_dialog_finish(&savegame_paths.savegame_path, &settings.save_dir);
+}
+
+bool choose_savegame_for_save()
+{
+    start_waiting();
+    SDL_ShowSaveFileDialog(on_savegame_chosen, nullptr, video.window, nullptr, 0, settings.save_dir);
+    return file_dialog_finish(&savegame_paths.savegame_path, &settings.save_dir);
+}
+
+bool choose_scenario()
+{
+    start_waiting();
+    SDL_ShowOpenFileDialog(on_scenario_chosen, nullptr, video.window, nullptr, 0, settings.scenario_dir, false);
+    return file_dialog_finish(&savegame_paths.requested_scenario_path, &settings.scenario_dir);
+}

@@ -1,0 +1,37 @@
+/* The system's file dialogs for saved games and scenario files. A dialog
+ * answers on a thread of SDL's choosing; its callback only hands the
+ * chosen path over (a copy, then the published answer, then a wake-up
+ * event), and the main thread, which waits for the answer while passing
+ * events through the system-event filter, stores the path and remembers
+ * its folder. */
+#pragma once
+
+#include <SDL3/SDL.h>
+
+enum FileDialogAnswer { DIALOG_CANCELLED = 0, DIALOG_CHOSEN = 1, DIALOG_OPEN = -1 };
+
+struct FileDialogState {
+    SDL_AtomicInt answer;  /* FileDialogAnswer */
+    /* The callback's copy of the chosen path; read by the main thread only
+     * once the answer is DIALOG_CHOSEN. */
+    char *chosen;
+};
+extern FileDialogState file_dialog;
+
+/* Each runs its dialog and waits for the answer; true when a file was
+ * chosen. A saved game's path goes to savegame_path and its folder to the
+ * "SaveDir" setting; a scenario's to requested_scenario_path and
+ * "LoadScenarioDir". */
+bool choose_savegame_for_load();
+bool choose_savegame_for_save();
+bool choose_scenario();
+
+/* The dialogs' callbacks, possibly on another thread. */
+void SDLCALL on_savegame_chosen(void *user, const char *const *files, int filter);
+void SDLCALL on_scenario_chosen(void *user, const char *const *files, int filter);
+
+/* The main thread's half once a dialog has started: waits for the answer,
+ * then moves a chosen path into *target (replacing it) and makes *folder
+ * the path up to its last directory separator, saving the configuration;
+ * a path without a separator only forgets the folder. */
+bool file_dialog_finish(char **target, char **folder);

@@ -356,6 +356,31 @@ TEST_F(BindingDialog, GamepadDialogAssignsButtons)
     }
 }
 
+/* A button pressed in the pass that moves the focus onto "Cancel" has no
+ * row left to go to; one pressed before a click on a row goes to the row
+ * that had the focus when it was pressed. */
+TEST_F(BindingDialog, GamepadButtonFollowsTheFocusOfItsPass)
+{
+    binding_dialog_open(BINDING_DIALOG_GAMEPAD);
+    push_pad_button(SDL_GAMEPAD_BUTTON_WEST);
+    push_key(SDL_SCANCODE_RIGHT);
+    EXPECT_TRUE(pass());
+    EXPECT_EQ(d().current_item, BINDING_CANCEL_ITEM);
+    for (int row = 0; row < BINDING_COUNT; row++) {
+        EXPECT_EQ(d().pending_bindings[row], defaults[1][BINDING_ROW_ACTIONS[row]]) << "row " << row;
+        EXPECT_NE(d().labels[row], nullptr) << "row " << row;
+    }
+
+    push_key(SDL_SCANCODE_LEFT);
+    EXPECT_TRUE(pass());
+    push_pad_button(SDL_GAMEPAD_BUTTON_NORTH);
+    click_item(5);
+    EXPECT_TRUE(pass());
+    EXPECT_EQ(d().pending_bindings[0], SDL_GAMEPAD_BUTTON_NORTH);
+    EXPECT_EQ(d().current_item, 5);
+    EXPECT_EQ(d().pending_bindings[5], defaults[1][BINDING_ROW_ACTIONS[5]]);
+}
+
 TEST_F(BindingDialog, GamepadOkStoresPadBindingsOnly)
 {
     binding_dialog_open(BINDING_DIALOG_GAMEPAD);

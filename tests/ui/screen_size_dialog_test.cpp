@@ -3,8 +3,14 @@
 #include "ui/screen_size_dialog.h"
 
 #include "dialog_fixture.h"
+#include "renderer/render.h"
+#include "renderer/view.h"
+#include "resources/game_data.h"
 #include "state/game_state.h"
 #include "state/settings.h"
+#include "ui/screens.h"
+#include "writer/fork_writer.h"
+#include "writer/startup_set.h"
 
 namespace {
 
@@ -230,6 +236,64 @@ TEST_F(ScreenSizeDialog, DrawsTheSettingsAndTheFocus)
         }
     }
     EXPECT_GT(title_ink, 100) << "two lines of title";
+}
+
+}  // namespace
+
+namespace {
+
+/* A game in progress over the start-up resource set, with no level
+ * loaded: the view draws only ceiling and floor. */
+struct ScreenSizeDialogInGame : ScreenSizeDialog {
+    TempFolder data;
+
+    void SetUp() override
+    {
+        ScreenSizeDialog::SetUp();
+        resources.main_file =
+            resource_file_open(data.write("main", compose_resource_fork(startup_resources())).c_str(), nullptr);
+        ASSERT_NE(resources.main_file, nullptr);
+        view_tables_alloc();
+        settings.view_size = set_screen_mode(3);
+        ASSERT_EQ(settings.view_size, 3);
+        view_setup(3);
+        frame_inputs.weapon_hidden = 1;
+        SDL_FlushEvents(SDL_EVENT_FIRST, SDL_EVENT_LAST);
+    }
+    void TearDown() override
+    {
+        ScreenSizeDialog::TearDown();
+        resources_close_all();
+        game_state = {};
+    }
+};
+
+/* The mode changes at once, the box is centred in the new frame and the
+ * play state is back, from the automap too. */
+TEST_F(ScreenSizeDialogInGame, SizeChangesTheScreenAtOnce)
+{
+    for (PlayOutcome outcome : {OUTCOME_PLAYING, OUTCOME_AUTOMAP}) {
+        SCOPED_TRACE(outcome);
+        game_state.outcome = outcome;
+        settings.view_size = set_screen_mode(3);
+        screen_size_dialog_open();
+        EXPECT_EQ(d().left, (640 - 318) / 2);
+        keys({SDL_SCANCODE_UP, SDL_SCANCODE_LEFT, SDL_SCANCODE_RETURN});
+        EXPECT_EQ(frame_buffer.screen_mode, 0);
+        EXPECT_EQ(frame_buffer.view_width, 320);
+        EXPECT_EQ(frame_buffer.frame_height, 200);
+        EXPECT_EQ(settings.view_size, 0);
+        EXPECT_EQ(game_state.outcome, OUTCOME_PLAYING);
+        EXPECT_EQ(d().top, (200 - 166) / 2);
+        EXPECT_EQ(d().left, (320 - 318) / 2);
+        EXPECT_EQ(d().items[0].top, d().top + 50);
+        EXPECT_EQ(d().focus, 0);
+        EXPECT_TRUE(d().open);
+        reload_config();
+        EXPECT_EQ(settings.view_size, 0);
+        push_key(SDL_SCANCODE_ESCAPE);
+        run_passes(screen_size_dialog_pass);
+    }
 }
 
 }  // namespace

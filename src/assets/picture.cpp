@@ -15,6 +15,8 @@ constexpr uint32_t PICT_COLOR_ENTRY = 8;     /* value, red, green, blue */
 constexpr uint32_t PICT_RECTS_AND_MODE = 18; /* source, destination, mode */
 constexpr uint16_t PICT_PACKED_PIXMAP = 0x0098;
 constexpr uint16_t PICT_LONG_COUNT_ROWS = 250; /* wider rows count in 16 bits */
+/* Common image tools count in 16 bits from this width on already. */
+constexpr uint16_t PICT_TOOL_LONG_COUNT_ROWS = 200;
 static_assert(PICT_COLOR_TABLE + 256 * PICT_COLOR_ENTRY + PICT_RECTS_AND_MODE == PICT_MIN_LENGTH,
               "packed rows start right after the colour table and the rectangles");
 
@@ -25,29 +27,34 @@ static void SDLCALL free_pixels(void *, void *pixels)
     SDL_free(pixels);
 }
 
-/* Expands one row's PackBits items; false unless they are whole, inside
- * the resource, and produce exactly row_bytes bytes. */
-static bool unpack_row(const uint8_t *bytes, uint32_t length, uint32_t *position, uint16_t row_bytes, uint8_t *row)
+enum RowResult { ROW_OK, ROW_BAD, ROW_EMPTY_COUNT };
+
+/* Expands one row's PackBits items: ROW_OK when they are whole, inside the
+ * resource, and produce exactly row_bytes bytes. */
+static RowResult unpack_row(const uint8_t *bytes, uint32_t length, uint32_t *position, uint16_t row_bytes,
+                            uint32_t count_size, uint8_t *row)
 {
     uint32_t at = *position;
-    const uint32_t count_size = row_bytes > PICT_LONG_COUNT_ROWS ? 2 : 1;
     if (length - at < count_size) {
-        return false;
+        return ROW_BAD;
     }
     const uint32_t count = count_size == 2 ? read_be16(bytes + at) : bytes[at];
+    if (count == 0 && row_bytes != 0) {
+        return ROW_EMPTY_COUNT;
+    }
     at += count_size;
 
     const uint32_t row_start = at;
     uint32_t produced = 0;
     while (at - row_start < count) {
         if (at == length) {
-            return false;
+            return ROW_BAD;
         }
         const int8_t flag = (int8_t)bytes[at++];
         if (flag >= 0) {
             const uint32_t n = (uint32_t)flag + 1;
             if (length - at < n || row_bytes - produced < n) {
-                return false;
+                return ROW_BAD;
             }
             SDL_memcpy(row + produced, bytes + at, n);
             at += n;
@@ -55,14 +62,46 @@ static bool unpack_row(const uint8_t *bytes, uint32_t length, uint32_t *position
         } else {
             const uint32_t n = 1 - (int32_t)flag;
             if (at == length || row_bytes - produced < n) {
-                return false;
+                return ROW_BAD;
             }
             SDL_memset(row + produced, bytes[at++], n);
             produced += n;
         }
     }
     *position = at;
-    return produced == row_bytes;
+    return produced == row_bytes ? ROW_OK : ROW_BAD;
+}
+
+static RowResult unpack_rows(const uint8_t *bytes, uint32_t length, uint16_t height, uint16_t row_bytes,
+                             uint32_t count_size, uint8_t *pixels)
+{
+    uint32_t position = PICT_MIN_LENGTH;
+    for (uint32_t y = 0; y < height; y++) {
+        const RowResult result =
+            unpack_row(bytes, length, &position, row_bytes, count_size, pixels + (size_t)y * row_bytes);
+        if (result != ROW_OK) {
+            return result;
+        }
+    }
+    return ROW_OK;
+}
+
+/* Rows of 201 to 250 bytes should carry one-byte counts, but pictures
+ * written by common image tools give them two. No row of a valid picture
+ * packs into 0 bytes, so a one-byte count of 0 (the high byte of a
+ * two-byte count below 256) means such a picture: its rows are read
+ * again with two-byte counts. */
+static bool unpack_pixels(const uint8_t *bytes, uint32_t length, uint16_t height, uint16_t row_bytes,
+                          uint8_t *pixels)
+{
+    if (row_bytes > PICT_LONG_COUNT_ROWS) {
+        return unpack_rows(bytes, length, height, row_bytes, 2, pixels) == ROW_OK;
+    }
+    const RowResult result = unpack_rows(bytes, length, height, row_bytes, 1, pixels);
+    if (result == ROW_EMPTY_COUNT && row_bytes > PICT_TOOL_LONG_COUNT_ROWS) {
+        return unpack_rows(bytes, length, height, row_bytes, 2, pixels) == ROW_OK;
+    }
+    return result == ROW_OK;
 }
 
 SDL_Surface *picture_decode(const uint8_t *bytes, uint32_t length)
@@ -91,12 +130,9 @@ SDL_Surface *picture_decode(const uint8_t *bytes, uint32_t length)
     if (!pixels) {
         return nullptr;
     }
-    uint32_t position = PICT_MIN_LENGTH;
-    for (uint32_t y = 0; y < height; y++) {
-        if (!unpack_row(bytes, length, &position, row_bytes, pixels + (size_t)y * row_bytes)) {
-            SDL_free(pixels);
-            return nullptr;
-        }
+    if (!unpack_pixels(bytes, length, height, row_bytes, pixels)) {
+        SDL_free(pixels);
+        return nullptr;
     }
 
     SDL_Surface *surface = SDL_CreateSurfaceFrom(width, height, SDL_PIXELFORMAT_INDEX8, pixels, row_bytes);

@@ -41,7 +41,8 @@ TEST_P(RealWindow, ReachesTheStartUpScreenAndClosesCleanly)
     GameInWindow run;
     ASSERT_EQ(start(run, startup_resources(), GetParam()), "");
     Screenshot shot;
-    EXPECT_TRUE(run.shows_soon(shot, shows_startup_picture))
+    /* The intro's two waits of four seconds come first. */
+    EXPECT_TRUE(run.shows_soon(shot, shows_startup_picture, 30))
         << "the start-up picture never showed; sky share " << share_of(shot, STARTUP_SKY_RGB);
 
     run.x11({STAHL_X11_WINDOW, "close", run.window});

@@ -1,12 +1,14 @@
 #include "assets/picture.h"
 #include "base/byte_order.h"
 #include "resources/game_data.h"
+#include "support/external_tools.h"
 #include "support/temp_folder.h"
 #include "writer/encoders.h"
 #include "writer/fork_writer.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <random>
 
@@ -219,6 +221,98 @@ TEST(PictureDecode, GarbageRowsNeverCrash)
         damaged.resize(2174 + rng() % (damaged.size() - 2173));
         decode(damaged);
     }
+}
+
+/* A grey picture of our own pixels, with every grey level present so that
+ * the tool writes a full colour table, passed through ImageMagick: a
+ * 'PICT' resource (the file without its 512-byte header), or empty. */
+Bytes tool_written_pict(const TempFolder &folder, uint16_t width, uint16_t height, Bytes *greys)
+{
+    greys->clear();
+    for (int y = 0; y < height; y++) {
+        for (int x = 0; x < width; x++) {
+            /* A ramp (literal items) beside runs of 16 (repeat items). */
+            greys->push_back((uint8_t)(x < width / 2 ? x + 64 * y : x / 16 * 37 + y));
+        }
+    }
+    const std::string header = "P5\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
+    Bytes pgm(header.begin(), header.end());
+    pgm.insert(pgm.end(), greys->begin(), greys->end());
+    const std::string in = folder.write("grey.pgm", pgm);
+    const std::string out = folder.path + "grey.pict";
+    const std::string command =
+        std::string(IMAGE_CONVERTER) + " '" + in + "' +dither -type Palette '" + out + "' >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0) {
+        return {};
+    }
+    const Bytes file = read_file_bytes(out);
+    return file.size() > 512 ? Bytes(file.begin() + 512, file.end()) : Bytes{};
+}
+
+TEST(PictureDecode, ToolWrittenPicturesDecodeAtEveryWidth)
+{
+    if (!have_program(IMAGE_CONVERTER)) {
+        GTEST_SKIP() << IMAGE_CONVERTER << " is not installed";
+    }
+    TempFolder folder;
+    /* The tool counts rows of 201 to 250 bytes in two bytes, the classic
+     * rule in one; either side of that range both agree. */
+    for (uint16_t width : {150, 200, 201, 202, 225, 249, 250, 251, 320}) {
+        SCOPED_TRACE(width);
+        Bytes greys;
+        const Bytes pict = tool_written_pict(folder, width, 4, &greys);
+        ASSERT_GE(pict.size(), 2174u);
+        ASSERT_EQ(read_be16(pict.data() + 52), 0x0098) << "the tool wrote another layout";
+        if (width > 200 && width <= 250) {
+            ASSERT_EQ(pict[2174], 0) << "the tool no longer writes two-byte counts here";
+        }
+        const Surface s = decode(pict);
+        ASSERT_NE(s, nullptr);
+        ASSERT_EQ(s->w, width);
+        ASSERT_EQ(s->h, 4);
+        const SDL_Color *colors = SDL_GetSurfacePalette(s.get())->colors;
+        const Bytes pixels = surface_pixels(s.get());
+        for (size_t i = 0; i < pixels.size(); i++) {
+            const SDL_Color c = colors[pixels[i]];
+            ASSERT_TRUE(c.r == greys[i] && c.g == greys[i] && c.b == greys[i])
+                << "pixel " << i << " is " << (int)c.r << "," << (int)c.g << "," << (int)c.b << ", not grey "
+                << (int)greys[i];
+        }
+    }
+}
+
+/* The picture as the tools write it: every row's count in two bytes. */
+Bytes with_two_byte_counts(const IndexedImage &image)
+{
+    Bytes pict = encode_pict(image, grey_ramp(), image.width);
+    pict.resize(2174);
+    for (size_t y = 0; y < image.height; y++) {
+        const Bytes packed = packbits_encode(image.pixels.data() + y * image.width, image.width);
+        pict.push_back((uint8_t)(packed.size() >> 8));
+        pict.push_back((uint8_t)packed.size());
+        pict.insert(pict.end(), packed.begin(), packed.end());
+    }
+    return pict;
+}
+
+TEST(PictureDecode, TwoByteCountsAreTriedOnlyWhereToolsWriteThem)
+{
+    for (uint16_t width : {201, 220, 250}) {
+        SCOPED_TRACE(width);
+        const IndexedImage image = test_image(width, 3);
+        const Surface classic = decode(encode_pict(image, grey_ramp(), width));
+        ASSERT_NE(classic, nullptr);
+        EXPECT_EQ(surface_pixels(classic.get()), image.pixels);
+        const Surface tool = decode(with_two_byte_counts(image));
+        ASSERT_NE(tool, nullptr);
+        EXPECT_EQ(surface_pixels(tool.get()), image.pixels);
+    }
+    /* Narrower rows never have two-byte counts: an empty count is an error. */
+    EXPECT_EQ(decode(with_two_byte_counts(test_image(200, 3))), nullptr);
+    /* A broken picture still fails after the second reading. */
+    Bytes broken = with_two_byte_counts(test_image(220, 3));
+    broken.pop_back();
+    EXPECT_EQ(decode(broken), nullptr);
 }
 
 TEST(RawPicture, FitsItsBlock)

@@ -1,0 +1,39 @@
+/* The two screens of the new-game flow, in their own 369 x 331 frame: the
+ * scenario list and the difficulty choice. */
+#pragma once
+
+#include <SDL3/SDL.h>
+#include <cstdint>
+
+constexpr int PICKER_WIDTH = 369;
+constexpr int PICKER_HEIGHT = 331;
+
+/* Sounds of the flow. */
+constexpr uint16_t SOUND_PICKER_MOVE = 142;
+constexpr uint16_t SOUND_PICKER_DONE = 163;
+constexpr uint16_t SOUND_PICKER_OPEN = 164;
+/* The same two as sound codes. */
+constexpr uint16_t SOUND_CODE_PICKER_BACK = 36;
+constexpr uint16_t SOUND_CODE_PICKER_SELECT = 37;
+
+/* The picker's frame, cleared, with 'PICT' `picture_id` of the main
+ * resource file as its background (none when missing). */
+SDL_Surface *picker_screen_open(uint16_t picture_id);
+
+/* Draws `surface` unscaled at (x, y), cut to w x h, on the render target. */
+void picker_draw_surface(SDL_Surface *surface, int x, int y, int w, int h);
+
+/* The pointer as sample_menu_input left it, and whether it moved since
+ * the last call. */
+struct PickerPointer {
+    int x, y;
+    bool moved;
+};
+PickerPointer picker_pointer(int *last_x, int *last_y);
+
+/* The scenario list: true when an entry was chosen, which then is
+ * requested_scenario_path; false when cancelled. */
+bool scenario_list_run();
+
+/* The difficulty choice: the chosen difficulty, or -1 for back. */
+int32_t difficulty_run();

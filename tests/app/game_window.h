@@ -100,8 +100,16 @@ struct GameInWindow {
     std::vector<std::string> extra_env;
     bool shot(Screenshot &picture) const
     {
-        return x11({STAHL_X11_WINDOW, "shot", window, folder.path + "shot.ppm"}).exit_status == 0 &&
+        const bool ok = x11({STAHL_X11_WINDOW, "shot", window, folder.path + "shot.ppm"}).exit_status == 0 &&
                read_ppm(folder.path + "shot.ppm", picture);
+        /* STAHL_TEST_SHOTS=FOLDER keeps every shot, numbered, to look at
+         * what a failing run saw. */
+        if (const char *dump = std::getenv("STAHL_TEST_SHOTS")) {
+            static int n = 0;
+            std::filesystem::copy_file(folder.path + "shot.ppm", std::string(dump) + "/" + std::to_string(n++) + ".ppm",
+                                       std::filesystem::copy_options::overwrite_existing);
+        }
+        return ok;
     }
     /* Screenshots until one satisfies `test`, for up to `seconds`. */
     bool shows_soon(Screenshot &picture, const std::function<bool(const Screenshot &)> &test, int seconds = 15) const

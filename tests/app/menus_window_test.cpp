@@ -120,18 +120,23 @@ bool holds_line(const std::string &config, const std::string &line)
 const std::string BUILD_FOLDER = std::filesystem::path(STAHL_BINARY).parent_path().string();
 const std::string MAIN_FILE = BUILD_FOLDER + "/StahlKeep.bin";
 const std::string KEEP = BUILD_FOLDER + "/Levels/Stahlgard Keep (7 Levels).bin";
+/* Its first level starts in a closed room: nothing moves in view but the
+ * player. */
+const std::string PROVING = BUILD_FOLDER + "/Levels/Proving Grounds (3 Levels).bin";
 
-/* The view above the status bar changed by more than a trace. */
+/* Whether holding a key moves the view above the status bar by more than
+ * a trace. A loaded machine may show the frame late, so the answer waits
+ * up to two seconds for the change. */
 bool view_moves_while_held(const GameInWindow &run, const std::string &key)
 {
     Screenshot before, after;
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     run.shot(before);
     run.hold(key, 600);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    run.shot(after);
     const FramePlacement p = PLAY_LARGE.in(before);
-    return share_changed_in(before, after, p.x(0), p.y(0), p.x(640), p.y(400)) > 0.05;
+    return run.shows_soon(after, [&](const Screenshot &s) {
+        return share_changed_in(before, s, p.x(0), p.y(0), p.x(640), p.y(400)) > 0.05;
+    }, 2);
 }
 
 #endif
@@ -199,7 +204,7 @@ TEST(MenusWindow, OptionsScreenSizeAndKeyBindingsTakeEffectAndAreSaved)
         GTEST_SKIP() << "Xvfb or xdotool missing";
     }
     GameInWindow run;
-    ASSERT_EQ(run.launch({"-r", MAIN_FILE, "-d", "1", KEEP}), "");
+    ASSERT_EQ(run.launch({"-r", MAIN_FILE, "-d", "1", PROVING}), "");
     Screenshot shot;
     ASSERT_TRUE(run.shows_soon(shot, shows_play));
     run.focus();
@@ -221,6 +226,7 @@ TEST(MenusWindow, OptionsScreenSizeAndKeyBindingsTakeEffectAndAreSaved)
     large.at(BIND_LEFT + 269, BIND_TOP + 126);
     large.at(320, 300, 3);
     EXPECT_TRUE(view_moves_while_held(run, "w")) << "W does not move forward after Ok";
+    run.hold("Down", 700);
     EXPECT_FALSE(view_moves_while_held(run, "Up")) << "Up still moves forward after Ok";
 
     /* Forward on E, thrown away with "Cancel". */
@@ -234,6 +240,7 @@ TEST(MenusWindow, OptionsScreenSizeAndKeyBindingsTakeEffectAndAreSaved)
     large.at(320, 300, 3);
     EXPECT_FALSE(view_moves_while_held(run, "e")) << "a cancelled binding took effect";
     EXPECT_TRUE(view_moves_while_held(run, "w"));
+    run.hold("Down", 700);
 
     /* 320 x 200 from the screen-size dialog, then "Done". */
     run.key("Escape");

@@ -319,6 +319,36 @@ TEST_F(MenuLoop, PauseAlwaysShowsACheckMark)
     menu_leave();
 }
 
+TEST_F(MenuLoop, AnOpenMenuCastsAHalfDarkShadowBelowAndRight)
+{
+    for (int y = 0; y < HEIGHT; y++) {
+        SDL_memset(frame_buffer.pixels + frame_buffer.row_offsets[y], 0xFF, WIDTH);  /* index 255, made light grey */
+    }
+    SDL_Color grey = {200, 200, 200, 255};
+    SDL_SetPaletteColors(video.frame_palette, &grey, 0xFF, 1);
+    menu_enter(false);
+    menu_bar.open_menu = MENU_FILE;
+    menu_redraw();
+    const std::vector<Rgb> pixels = composed();
+    const Rgb shade = at(pixels, 60, 183);
+    EXPECT_LT(shade.r, 200);
+    EXPECT_GT(shade.r, 0);
+    const struct {
+        int x, y;
+        bool shaded;
+        const char *what;
+    } points[] = {
+        {12 + 3, 181, true, "below, from left + 3"},  {144, 183, true, "below, to the right edge"},
+        {12 + 2, 181, false, "below, left of the strip"}, {60, 184, false, "three rows only"},
+        {145, 19 + 3, true, "right, from top + 3"},   {147, 180, true, "right, down to the bottom"},
+        {145, 19 + 2, false, "right, above the strip"}, {148, 100, false, "three columns only"},
+    };
+    for (const auto &p : points) {
+        EXPECT_EQ(at(pixels, p.x, p.y), p.shaded ? shade : (Rgb{200, 200, 200})) << p.what;
+    }
+    menu_leave();
+}
+
 TEST_F(MenuLoop, RightClickOrBackLeavesWithNothingToDo)
 {
     const struct {
@@ -445,6 +475,16 @@ TEST_F(MenuLoop, ClickingAnEnabledItemRunsIt)
 
     click(OPTIONS_X, row_y(OPTIONS_PAUSE));
     EXPECT_EQ(pass(), 0) << "Pause leaves the menu";
+    menu_leave();
+}
+
+TEST_F(MenuLoop, QuitEndsTheProgramWithStatusZero)
+{
+    menu_enter(false);
+    menu_bar.open_menu = MENU_FILE;
+    highlight(MENU_FILE) = FILE_QUIT;
+    key(SDL_SCANCODE_RETURN);
+    EXPECT_EXIT(menu_pass(), ::testing::ExitedWithCode(0), "");
     menu_leave();
 }
 

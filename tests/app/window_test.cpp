@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 /* The start-up picture is on screen once its sky, keep and banner colours
  * cover what they cover in the picture (the window is larger than the
  * 512 x 384 frame, so the shares are lower bounds). */
@@ -57,8 +59,8 @@ INSTANTIATE_TEST_SUITE_P(EachContainer, RealWindow, ::testing::ValuesIn(CONTAINE
                          });
 
 /* Without a start-up picture the title screen stays empty, yet a key still
- * leaves it; with no levels to play it comes back, and the window still
- * closes cleanly. */
+ * leaves it for the new-game flow (a scenario beside the program is there to
+ * be listed), and the window still closes cleanly. */
 TEST(RealWindowTitle, AKeyLeavesAnEmptyTitleCleanly)
 {
 #ifndef STAHL_X11_WINDOW
@@ -74,8 +76,17 @@ TEST(RealWindowTitle, AKeyLeavesAnEmptyTitleCleanly)
         }
     }
     GameInWindow run;
+    const std::filesystem::path levels = std::filesystem::path(STAHL_BINARY).parent_path() / "Levels";
+    std::filesystem::create_directories(run.folder.path + "bin/Levels");
+    std::filesystem::copy_file(levels / "Proving Grounds (3 Levels).bin",
+                               run.folder.path + "bin/Levels/Proving Grounds (3 Levels).bin");
     ASSERT_EQ(start(run, resources, CONTAINER_RAW), "");
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));  /* past the fades */
+    /* Two presses end the intro's two waits (it has no palettes to fade). */
+    for (int press = 0; press < 2; press++) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        run.x11({"/usr/bin/xdotool", "key", "--window", run.window, "space"});
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));  /* past the title's fades */
     Screenshot shot;
     ASSERT_TRUE(run.shot(shot));
     EXPECT_EQ(share_of(shot, STARTUP_SKY_RGB), 0.0);

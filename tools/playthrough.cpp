@@ -44,7 +44,8 @@
 #include "world/actors.h"
 #include "state/play_state.h"
 #include "state/random.h"
-#include "world/screens_seam.h"
+#include "world/death_victory.h"
+#include "world/world_hash.h"
 #include "world/weapons.h"
 #include "state/world.h"
 #include "writer/png_writer.h"
@@ -281,46 +282,6 @@ static void save_frame(const std::string &folder, long pass, const std::vector<u
                                                         frame.pitch, palette.data()))) {
         std::fprintf(stderr, "playthrough: cannot write %s%s\n", folder.c_str(), name);
     }
-}
-
-/* --- the world's hash --- */
-
-struct Hash {
-    uint64_t value = 0xcbf29ce484222325ull;
-    void add(const void *bytes, size_t length)
-    {
-        const uint8_t *b = (const uint8_t *)bytes;
-        for (size_t i = 0; i < length; i++) {
-            value = (value ^ b[i]) * 0x100000001b3ull;
-        }
-    }
-};
-
-/* Every byte the game world keeps, field by field so that no padding
- * counts. */
-static uint64_t world_hash()
-{
-    Hash h;
-    h.add((const uint8_t *)&game_state + GAME_STATE_SAVED_OFFSET, GAME_STATE_SAVED_SIZE);
-    h.add(&game_state.difficulty, sizeof game_state.difficulty);
-    h.add(&random_state.position, sizeof random_state.position);
-    h.add(world.tiles, sizeof world.tiles);
-    h.add(&world.actor_count, sizeof world.actor_count);
-    h.add(world.actors, sizeof(Actor) * world.actor_count);
-    h.add(&world.static_count, sizeof world.static_count);
-    h.add(world.statics, sizeof(StaticObject) * world.static_count);
-    h.add(&world.door_count, sizeof world.door_count);
-    h.add(world.doors, sizeof(Door) * world.door_count);
-    h.add(&world.projectile_count, sizeof world.projectile_count);
-    h.add(world.projectiles, sizeof(Projectile) * world.projectile_count);
-    h.add(&world.pushwall, sizeof world.pushwall);
-    h.add(&world.connection_count, sizeof world.connection_count);
-    h.add(world.connections, sizeof(AreaPair) * world.connection_count);
-    h.add(world.area_awake, sizeof world.area_awake);
-    if (level_map.map) {
-        h.add(level_map.map, MAP_SIZE * MAP_SIZE);
-    }
-    return h.value;
 }
 
 /* --- saved points --- */
@@ -575,11 +536,12 @@ static int play_game(Run &run)
         const bool stop = played >= run.options.levels || demo_over;
         if (g.outcome == OUTCOME_DIED) {
             g.lives--;
-            death_sequence();
+            death_lower_weapon();
             if (g.lives == 0) {
                 std::printf("game over\n");
                 return 1;
             }
+            death_refill();
             if (stop) {
                 return demo_over ? 0 : 1;
             }

@@ -1,11 +1,14 @@
 #include "app/level_loop.h"
 
+#include "app/between_levels.h"
+#include "app/error_box.h"
 #include "app/play_input.h"
 #include "assets/game_tables.h"
 #include "assets/level_map.h"
 #include "base/fatal.h"
 #include "platform/events.h"
 #include "platform/input.h"
+#include "persist/savegame.h"
 #include "platform/video.h"
 #include "renderer/render.h"
 #include "renderer/view.h"
@@ -17,8 +20,8 @@
 #include "world/sound_ids.h"
 #include "world/automap.h"
 #include "world/play.h"
-#include "world/screens_seam.h"
 #include "world/weapons.h"
+#include "world/world_hash.h"
 
 /* Ticks the screen stays still between two levels. */
 static constexpr int LEVEL_PAUSE_TICKS = 31;
@@ -44,7 +47,9 @@ void level_start()
         }
     }
     view_setup((int16_t)settings.view_size);
-    level_enter();
+    if (!level_enter()) {
+        show_error_box(savegame.message);
+    }
 }
 
 int32_t sample_controls()
@@ -104,7 +109,14 @@ void level_loop()
 {
     for (;;) {
         show_loading_screen();
+        const bool restoring = game_state.outcome == OUTCOME_LOAD_GAME;
         level_start();
+        if (game_state.outcome != OUTCOME_PLAYING) {
+            return;  /* the saved game could not be restored: back to the title */
+        }
+        if (restoring) {
+            SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "world %016llx restored", (unsigned long long)world_hash());
+        }
         SDL_SetRenderDrawColor(video.renderer, 0, 0, 0, 255);
         set_palette(GAME_PALETTE_ID);
         play_loop();

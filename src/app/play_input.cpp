@@ -9,6 +9,7 @@
 #include "world/sound_ids.h"
 #include "world/cheats.h"
 #include "world/weapons.h"
+#include "world/world_hash.h"
 
 static constexpr SDL_Keycode ESCAPE_KEY = 27;
 /* Axis values are divided into this many steps of motion. */
@@ -93,6 +94,7 @@ static void set_mouse_button(uint8_t button, bool held)
 static int32_t open_menu()
 {
     input.menu_opened = true;
+    SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "world %016llx at menu", (unsigned long long)world_hash());
     return menu_run(true);
 }
 

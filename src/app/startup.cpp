@@ -1,5 +1,6 @@
 #include "app/app.h"
 #include "app/command_line.h"
+#include "app/error_box.h"
 #include "assets/game_tables.h"
 #include "assets/level_map.h"
 #include "audio/audio.h"
@@ -9,6 +10,7 @@
 #include "base/fatal.h"
 #include "persist/config.h"
 #include "persist/locations.h"
+#include "persist/savegame.h"
 #include "persist/savegame_paths.h"
 #include "platform/events.h"
 #include "platform/video.h"
@@ -67,10 +69,10 @@ void app_startup()
     clear_frame();
     present_frame();
 
-    if (game_state.outcome == OUTCOME_LOAD_GAME) {
-        /* Reading saved games arrives with the saved-game module; until then
-         * a saved game named on the command line starts at the title, as a
-         * failed read does. */
+    /* A saved game named on the command line that cannot be read starts
+     * the program at the title. */
+    if (game_state.outcome == OUTCOME_LOAD_GAME && !savegame_read(savegame_paths.savegame_path)) {
+        show_error_box(savegame.message);
         game_state.outcome = OUTCOME_NONE;
     }
 }

@@ -30,6 +30,10 @@ struct AudioState {
      * changes only in audio_open and audio_close. */
     float *mix_buffer;
     int32_t mix_capacity;      /* frames */
+    /* Told every sound id play_sound and request_sound are asked to
+     * start, whatever the settings and the device; for tests, never set
+     * in the game. */
+    void (*sound_observer)(uint16_t id);
 };
 extern AudioState audio;
 

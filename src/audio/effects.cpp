@@ -71,6 +71,9 @@ void stop_sound(uint16_t id)
 
 void play_sound(uint16_t id)
 {
+    if (audio.sound_observer) {
+        audio.sound_observer(id);
+    }
     if (settings.sound_flags & SOUND_EFFECTS) {
         start_sound(id);
     } else {
@@ -80,13 +83,17 @@ void play_sound(uint16_t id)
 
 void request_sound(uint16_t code)
 {
+    uint16_t id = (uint16_t)(code + SOUND_CODE_BASE);
+    const bool exclusive = id >= EXCLUSIVE_SOUND;
+    id &= (uint16_t)~EXCLUSIVE_SOUND;
+    if (code != 0 && audio.sound_observer) {
+        audio.sound_observer(id);
+    }
     if (code == 0 || !(settings.sound_flags & SOUND_EFFECTS)) {
         stop_all_sounds();
         return;
     }
-    uint16_t id = (uint16_t)(code + SOUND_CODE_BASE);
-    if (id >= EXCLUSIVE_SOUND) {
-        id &= (uint16_t)~EXCLUSIVE_SOUND;
+    if (exclusive) {
         stop_sound(id);
     }
     start_sound(id);

@@ -38,10 +38,14 @@ bool filter_system_event(const SDL_Event *event)
     }
 }
 
-static bool is_press(const SDL_Event &event)
+bool event_is_press(const SDL_Event &event)
 {
-    return event.type == SDL_EVENT_KEY_DOWN || event.type == SDL_EVENT_MOUSE_BUTTON_DOWN ||
-           event.type == SDL_EVENT_GAMEPAD_BUTTON_DOWN;
+    switch (event.type) {
+    case SDL_EVENT_KEY_DOWN: return event.key.key != 0;
+    case SDL_EVENT_MOUSE_BUTTON_DOWN: return event.button.button != 0;
+    case SDL_EVENT_GAMEPAD_BUTTON_DOWN: return true;
+    default: return false;
+    }
 }
 
 void wait_for_any_press()
@@ -49,7 +53,7 @@ void wait_for_any_press()
     for (;;) {
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
-            if (!filter_system_event(&event) && is_press(event)) {
+            if (!filter_system_event(&event) && event_is_press(event)) {
                 return;
             }
         }

@@ -24,8 +24,11 @@ void wait_next_tick();
  * consumed and the caller must ignore it. Does not return on a quit. */
 bool filter_system_event(const SDL_Event *event);
 
-/* Blocks, pumping events and ticking, until a key, mouse button or gamepad
- * button is pressed. */
+/* A press, what ends a waiting screen: a key down with a key code, a mouse
+ * button down with a button number, or any gamepad button down. */
+bool event_is_press(const SDL_Event &event);
+
+/* Blocks, pumping events and ticking, until a press. */
 void wait_for_any_press();
 
 /* Gamepads: all opened at start-up and closed at shutdown; the event

@@ -3,6 +3,7 @@
 #include "assets/game_tables.h"
 #include "assets/level_map.h"
 #include "hud/status_bar.h"
+#include "persist/savegame.h"
 #include "platform/input.h"
 #include "renderer/render.h"
 #include "state/game_state.h"
@@ -15,7 +16,6 @@
 #include "world/player.h"
 #include "world/projectiles.h"
 #include "world/pushwall.h"
-#include "world/screens_seam.h"
 
 #include <cstring>
 
@@ -103,7 +103,7 @@ uint16_t level_song(uint16_t level)
     return entry < game_tables.song_count ? game_tables.song_list[entry] : 0;
 }
 
-void level_enter()
+bool level_enter()
 {
     frame_inputs.overlay_scale = 0;
     play.face_frame = 1;
@@ -115,7 +115,12 @@ void level_enter()
     sprites.count = 0;
     play.controls = {};
     if (game_state.outcome == OUTCOME_LOAD_GAME) {
-        savegame_restore_world();
+        /* A damaged file does not end the program: the game is dropped. */
+        if (!savegame_restore()) {
+            release_level_caches();
+            game_state.outcome = OUTCOME_NONE;
+            return false;
+        }
     } else {
         world.pushwall = {};
         game_state.level_time = 0;
@@ -123,6 +128,7 @@ void level_enter()
     status_bar_draw();
     input.forward_accum = 0;
     game_state.outcome = OUTCOME_PLAYING;
+    return true;
 }
 
 uint16_t following_level()

@@ -39,9 +39,11 @@ void face_animate();
 uint16_t level_song(uint16_t level);
 
 /* After the level's map is loaded and the view set up: the play state of a
- * new level (or the saved world, when a game is being loaded), the whole
- * status bar, and outcome = OUTCOME_PLAYING. */
-void level_enter();
+ * new level (or the saved world, when outcome is OUTCOME_LOAD_GAME), the
+ * whole status bar, and outcome = OUTCOME_PLAYING. False when the saved
+ * world does not fit the level (savegame.message says why): the level is
+ * released and outcome is OUTCOME_NONE. */
+bool level_enter();
 
 /* The level the finished one leads to, by the outcome: the secret exit's
  * level, the level-skip's choice, or the normal exit's. LEVEL_NONE (the

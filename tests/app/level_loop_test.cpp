@@ -122,7 +122,11 @@ TEST_F(LevelLoop, ExitsLeadThroughTheLevelsToVictory)
     EXPECT_EQ(game_state.level, 1);
     EXPECT_EQ(game_state.total_par, 180u) << "both levels' par added";
     EXPECT_GT(game_state.total_time, 0u);
-    EXPECT_EQ(game_state.lives, 3);
+    /* Two intermissions of levels with nothing to find, each finished well
+     * under its par: 3 x 10000 and a time bonus each, a life every 20000. */
+    EXPECT_GT(game_state.score, 60000u);
+    EXPECT_LE(game_state.score, 69000u);
+    EXPECT_EQ(game_state.lives, 6);
 }
 
 TEST_F(LevelLoop, ASecretExitWithNoSecretLevelWins)

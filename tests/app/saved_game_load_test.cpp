@@ -1,0 +1,169 @@
+/* Loading a saved game into play. A file whose world blocks are cut short
+ * passes the first reading but not the restore at the level start: the
+ * game is dropped with an error box and the level loop goes back to the
+ * title instead of ending the program. A saved game named on the command
+ * line is read at start-up and restored into the same world, which the
+ * program logs by its hash. */
+#include "app/level_loop.h"
+#include "assets/game_tables.h"
+#include "assets/level_map.h"
+#include "base/strings.h"
+#include "persist/config.h"
+#include "persist/savegame.h"
+#include "persist/savegame_paths.h"
+#include "platform/events.h"
+#include "platform/input.h"
+#include "platform/video.h"
+#include "renderer/view.h"
+#include "resources/game_data.h"
+#include "state/game_state.h"
+#include "state/play_state.h"
+#include "state/random.h"
+#include "state/world.h"
+#include "support/run_program.h"
+#include "support/temp_folder.h"
+#include "ui/screens.h"
+#include "world/play.h"
+#include "world/world_hash.h"
+#include "writer/savegame_scenario.h"
+#include "writer/startup_set.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cinttypes>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+const std::filesystem::path BUILD_FOLDER = std::filesystem::path(STAHL_BINARY).parent_path();
+
+class SavedGameLoad : public ::testing::Test {
+protected:
+    TempFolder folder;
+
+    void TearDown() override
+    {
+        savegame_discard();
+        release_level_map();
+        free_level_graphics();
+        release_game_tables();
+        video_close();
+        resources_close_all();
+        savegame_paths_free();
+        SDL_Quit();
+        world = {};
+        game_state = {};
+    }
+};
+
+TEST_F(SavedGameLoad, ADamagedWorldGoesBackToTheTitleWithItsReason)
+{
+    ASSERT_TRUE(SDL_Init(SDL_INIT_VIDEO));
+    event_loop = {};
+    resources.main_file = resource_file_open(folder.write("main", compose_resource_fork(startup_resources())).c_str(),
+                                             nullptr);
+    ASSERT_NE(resources.main_file, nullptr);
+    const std::string scenario = folder.write("Levels/Saves.bin", compose_resource_fork(savegame_scenario_resources(2)));
+    replace_string(&savegame_paths.current_scenario_path, scenario.c_str());
+    game_tables_change_scenario(scenario.c_str());
+    load_game_tables();
+    settings_defaults();
+    settings.view_size = set_screen_mode(0);
+    if (!view_tables.scale_table) {
+        view_tables_alloc();
+    }
+    input = {};
+
+    game_state.difficulty = 2;
+    new_game_defaults();
+    ASSERT_TRUE(load_level_map(0));
+    game_state.outcome = OUTCOME_PLAYING;
+    const std::string save = folder.path + "cut.save";
+    ASSERT_EQ(savegame_write(save.c_str()), SAVEGAME_WRITTEN) << savegame.message;
+    /* The partition tree, the last block, loses its last record. */
+    std::vector<uint8_t> bytes = read_file_bytes(save);
+    bytes.resize(bytes.size() - 6);
+    folder.write("cut.save", bytes);
+    release_level_map();
+
+    ASSERT_TRUE(savegame_read(save.c_str())) << savegame.message;
+    game_state.outcome = OUTCOME_LOAD_GAME;
+    level_loop();  /* plays nothing: there is no press to end play here */
+    EXPECT_EQ(game_state.outcome, OUTCOME_NONE) << "back to the title";
+    EXPECT_EQ(level_map.map, nullptr) << "the level is released";
+    EXPECT_STREQ(savegame.message, ("Save file is corrupted: " + save).c_str());
+    EXPECT_EQ(savegame.bytes, nullptr) << "the restore source is freed";
+}
+
+/* Waits for a line holding `text` in the program's output files. */
+std::string wait_for_line(const RunningProgram &program, const std::string &text, int seconds)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < until) {
+        for (const std::string &path : {program.err_path, program.out_path}) {
+            std::ifstream in(path);
+            std::string line;
+            while (std::getline(in, line)) {
+                if (line.find(text) != std::string::npos) {
+                    return line;
+                }
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return "";
+}
+
+TEST_F(SavedGameLoad, TheCommandLineRestoresTheSavedWorld)
+{
+    const std::string main = (BUILD_FOLDER / "StahlKeep.bin").string();
+    const std::string scenario = (BUILD_FOLDER / "Levels" / "Proving Grounds (3 Levels).bin").string();
+    ASSERT_TRUE(std::filesystem::exists(scenario)) << "build the data set first (the build's default target)";
+
+    /* A game in the middle of the second level: the player has walked and
+     * turned, the actors have had their passes. */
+    resources.main_file = resource_file_open(main.c_str(), nullptr);
+    ASSERT_NE(resources.main_file, nullptr);
+    replace_string(&savegame_paths.current_scenario_path, scenario.c_str());
+    game_tables_change_scenario(scenario.c_str());
+    load_game_tables();
+    game_state.difficulty = 1;
+    new_game_defaults();
+    game_state.level = 1;
+    ASSERT_TRUE(load_level_map(game_state.level));
+    game_state.outcome = OUTCOME_NEW_GAME;
+    ASSERT_TRUE(level_enter());
+    random_state.position = 0;
+    const uint64_t fresh = world_hash();
+    play.tics = 1;
+    for (int pass = 0; pass < 240; pass++) {
+        controls_from_command(pass < 120 ? CMD_FORWARD : CMD_TURN_LEFT | CMD_FORWARD);
+        world_pass();
+    }
+    game_state.level_time = 240;
+    ASSERT_EQ(game_state.outcome, OUTCOME_PLAYING);
+    const std::string save = folder.path + "middle.save";
+    ASSERT_EQ(savegame_write(save.c_str()), SAVEGAME_WRITTEN) << savegame.message;
+    /* The random table's position is no part of a saved game; the
+     * program starts it at 0 and takes nothing from it before play. */
+    random_state.position = 0;
+    ASSERT_NE(world_hash(), fresh) << "play changed the world";
+    char expected[80];
+    std::snprintf(expected, sizeof expected, "world %016" PRIx64 " restored", world_hash());
+
+    const RunningProgram program = start_program(
+        STAHL_BINARY, {"-r", main, "-d", "2", "-g", save},
+        {"-DISPLAY", "-WAYLAND_DISPLAY", "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "SDL_LOGGING=app=debug",
+         "HOME=" + folder.path, "XDG_DATA_HOME=" + folder.path + "data"},
+        folder.path + "out.txt", folder.path + "err.txt");
+    ASSERT_GT(program.pid, 0);
+    const std::string line = wait_for_line(program, " restored", 30);
+    wait_program(program, 0);
+    EXPECT_NE(line.find(expected), std::string::npos) << "logged: " << line << "\nexpected: " << expected;
+}
+
+}  // namespace

@@ -66,10 +66,12 @@ std::string save_before(const std::vector<std::string> &game, long save_at, cons
     return std::filesystem::exists(file) ? "" : "no saved game: " + r.err;
 }
 
+/* Whether the log holds `line` at least `times` times, waiting up to
+ * `seconds` for it (0: look once). */
 bool log_holds(const GameInWindow &run, const std::string &line, int times = 1, int seconds = 30)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (std::chrono::steady_clock::now() < deadline) {
+    for (;;) {
         const std::string log = run.errors();
         int found = 0;
         for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) {
@@ -78,9 +80,11 @@ bool log_holds(const GameInWindow &run, const std::string &line, int times = 1, 
         if (found >= times) {
             return true;
         }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    return false;
 }
 
 /* Presses F5 every so often until `done` holds. */
@@ -97,7 +101,8 @@ bool press_until(const GameInWindow &run, const std::function<bool()> &done, int
     return done();
 }
 
-/* Starts the program on a saved game, in play. */
+/* Starts the program on a saved game, in play. The view may face a wall
+ * at close range, so the log tells when play has begun. */
 std::string start_on(GameInWindow &run, const std::string &save)
 {
     run.extra_env = {"SDL_LOGGING=app=debug"};
@@ -105,10 +110,10 @@ std::string start_on(GameInWindow &run, const std::string &save)
     if (!launched.empty()) {
         return launched;
     }
-    Screenshot shot;
-    if (!run.shows_soon(shot, shows_play)) {
-        return "no play view: " + run.errors();
+    if (!log_holds(run, "started")) {
+        return "no level started: " + run.errors();
     }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     run.focus();
     return "";
 }

@@ -289,7 +289,13 @@ TEST(MenusWindow, DamagedSavedGameOnTheCommandLineShowsItsErrorThenTheTitle)
     const std::string save = run.folder.write("damaged.sav", damaged);
     ASSERT_EQ(run.launch({"-g", save}), "");
 
-    const ProgramResult box = run.x11({"/usr/bin/xdotool", "search", "--sync", "--name", "^Error$"});
+    /* SDL's message box: found by its title, answered with Return. */
+    ProgramResult box{-1, "", ""};
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (box.exit_status != 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        box = run.x11({STAHL_X11_WINDOW, "find", "Error"});
+    }
     ASSERT_EQ(box.exit_status, 0) << "no error box";
     const std::string box_window = box.out.substr(0, box.out.find('\n'));
     run.x11({"/usr/bin/xdotool", "windowfocus", "--sync", box_window});
@@ -375,10 +381,13 @@ TEST(MenusWindow, SaveAsThroughTheFileDialogThenQuickLoadAndLoadFromTheCommandLi
     const std::string save = run.folder.path + "first.sav";
     run.key("ctrl+a");
     run.x11({"/usr/bin/xdotool", "type", "--delay", "30", save});
-    run.key("Return");
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    while (!std::filesystem::exists(save) && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    /* The first Return may only close the name field's completion list. */
+    for (int attempt = 0; attempt < 4 && !std::filesystem::exists(save); attempt++) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        run.key("Return");
+        for (int wait = 0; wait < 20 && !std::filesystem::exists(save); wait++) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
     }
     ASSERT_TRUE(std::filesystem::exists(save)) << "nothing was saved";
     const std::vector<uint8_t> written = read_file_bytes(save);

@@ -5,6 +5,7 @@
  *   playthrough --rsrc MAIN [SCENARIO] [--difficulty 1..4] [--god] [--retry]
  *               [--level N] [--levels N] [--mode 0..3] [--tics 1..4] [--max-passes N]
  *               [--frames DIR --every N] [--record FILE | --replay FILE]
+ *               [--save-at N FILE]
  *
  * The game runs as the program runs it, one pass of `tics` ticks after
  * another, each pass drawing the view in memory (the guns aim at what the
@@ -18,12 +19,18 @@
  * start) to play on a little differently; the demo it records holds only
  * the passes that led on, so it replays without a death.
  * The exit status is 0 when the game was won or the demo played to its end,
+ * --save-at writes a saved game, as the game's menu would, just before the
+ * Nth pass of the run (counted over all levels), recording the scenario by
+ * its absolute path: the real program loads it to start at a chosen moment.
  * 1 when the game was lost or a level was not finished within the passes
  * allowed, 2 for a usage error. */
 #include "assets/game_tables.h"
 #include "assets/level_map.h"
 #include "assets/status_pictures.h"
+#include "base/strings.h"
 #include "bot/bot.h"
+#include "persist/savegame.h"
+#include "persist/savegame_paths.h"
 #include "platform/input.h"
 #include "platform/video.h"
 #include "renderer/render.h"
@@ -63,7 +70,7 @@ constexpr int RETRIES_PER_POINT = 5;
 constexpr int RETRIES_AT_LEVEL_START = 20;
 
 struct Options {
-    std::string rsrc, scenario, frames, record, replay;
+    std::string rsrc, scenario, frames, record, replay, save_file;
     int difficulty = 1;  /* 1..4 as on the game's command line */
     bool god = false;
     int level = 0;
@@ -73,6 +80,7 @@ struct Options {
     int levels = 1 << 30;
     bool retry = false;
     long max_passes = 60 * 60 * 15;
+    long save_at = 0;
 };
 
 static void usage()
@@ -80,7 +88,7 @@ static void usage()
     std::fprintf(stderr,
                  "usage: playthrough --rsrc MAIN [SCENARIO] [--difficulty 1..4] [--god] [--retry] [--level N] [--levels N]\n"
                  "                   [--mode 0..3] [--tics 1..4] [--max-passes N]\n"
-                 "                   [--frames DIR --every N] [--record FILE | --replay FILE]\n");
+                 "                   [--frames DIR --every N] [--record FILE | --replay FILE] [--save-at N FILE]\n");
     std::exit(2);
 }
 
@@ -118,6 +126,14 @@ static Options parse_options(int argc, char **argv)
             usage();
         }
         const char *v = argv[++i];
+        if (a == "--save-at") {
+            if (i + 1 >= argc) {
+                usage();
+            }
+            o.save_at = number(v, 1, 1 << 30);
+            o.save_file = argv[++i];
+            continue;
+        }
         if (a == "--rsrc") o.rsrc = v;
         else if (a == "--frames") o.frames = v;
         else if (a == "--record") o.record = v;
@@ -388,6 +404,10 @@ static bool play_one_pass(Run &run)
             run.demo.passes.push_back(pass);
         }
     }
+    if (run.total_passes + 1 == run.options.save_at && savegame_write(run.options.save_file.c_str()) != SAVEGAME_WRITTEN) {
+        std::fprintf(stderr, "playthrough: %s\n", savegame.message);
+        std::exit(1);
+    }
     play.tics = (uint16_t)run.options.tics;
     play.play_clock = (uint16_t)(play.play_clock + play.tics);
     game_state.level_time += play.tics;
@@ -576,6 +596,9 @@ int main(int argc, char **argv)
     }
     scenario_open(o.scenario.c_str());
     load_game_tables();
+    char *absolute = realpath(o.scenario.c_str(), nullptr);
+    replace_string(&savegame_paths.current_scenario_path, absolute ? absolute : o.scenario.c_str());
+    std::free(absolute);
     if (!level_entry((uint16_t)o.level)) {
         std::fprintf(stderr, "playthrough: the scenario has no level %d\n", o.level);
         return 1;

@@ -93,6 +93,19 @@ void play_loop()
     music_stop();
 }
 
+static const char *outcome_name(int32_t outcome)
+{
+    switch (outcome) {
+    case OUTCOME_EXIT: return "exit";
+    case OUTCOME_SECRET_EXIT: return "secret exit";
+    case OUTCOME_WARP: return "warp";
+    case OUTCOME_DIED: return "died";
+    case OUTCOME_NEW_GAME: return "new game";
+    case OUTCOME_LOAD_GAME: return "saved game loaded";
+    default: return "left";
+    }
+}
+
 /* Nothing is drawn; events still reach the system filter. */
 static void pause_between_levels()
 {
@@ -115,13 +128,15 @@ void level_loop()
             return;  /* the saved game could not be restored: back to the title */
         }
         if (restoring) {
-            SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "world %016llx restored", (unsigned long long)world_hash());
+            SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "world %016llx restored", (unsigned long long)saved_world_hash());
         }
+        SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "level %u started", game_state.level);
         SDL_SetRenderDrawColor(video.renderer, 0, 0, 0, 255);
         set_palette(GAME_PALETTE_ID);
         play_loop();
 
         GameState &g = game_state;
+        SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "level %u ended: %s", g.level, outcome_name(g.outcome));
         if (g.outcome == OUTCOME_NEW_GAME || g.outcome == OUTCOME_LOAD_GAME) {
             return;
         }
@@ -137,6 +152,7 @@ void level_loop()
         /* A level the table does not hold is corrupt data, never read. */
         g.next_level = following_level();
         if (g.next_level == LEVEL_NONE) {
+            SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "victory");
             victory_sequence();
             release_level_caches();
             fade_to_black();

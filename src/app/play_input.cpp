@@ -94,7 +94,7 @@ static void set_mouse_button(uint8_t button, bool held)
 static int32_t open_menu()
 {
     input.menu_opened = true;
-    SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "world %016llx at menu", (unsigned long long)world_hash());
+    SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "world %016llx at menu", (unsigned long long)saved_world_hash());
     return menu_run(true);
 }
 

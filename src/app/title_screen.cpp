@@ -50,6 +50,7 @@ int32_t title_screen()
         request_title_song();
         fade_to_palette(STARTUP_PALETTE_ID);
 
+        SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "title");
         const int32_t result = title_wait(picture);
         SDL_free(picture);
         if (result == 0) {

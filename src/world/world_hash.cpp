@@ -23,13 +23,10 @@ struct Hash {
 
 }  // namespace
 
-/* Field by field, so that no padding counts. */
-uint64_t world_hash()
+/* Field by field, so that no padding counts. The difficulty and the
+ * random table's position come first when they count at all. */
+static uint64_t hash_world(Hash h)
 {
-    Hash h;
-    h.add((const uint8_t *)&game_state + GAME_STATE_SAVED_OFFSET, GAME_STATE_SAVED_SIZE);
-    h.add(&game_state.difficulty, sizeof game_state.difficulty);
-    h.add(&random_state.position, sizeof random_state.position);
     h.add(world.tiles, sizeof world.tiles);
     h.add(&world.actor_count, sizeof world.actor_count);
     h.add(world.actors, sizeof(Actor) * world.actor_count);
@@ -47,4 +44,20 @@ uint64_t world_hash()
         h.add(level_map.map, MAP_SIZE * MAP_SIZE);
     }
     return h.value;
+}
+
+uint64_t world_hash()
+{
+    Hash h;
+    h.add((const uint8_t *)&game_state + GAME_STATE_SAVED_OFFSET, GAME_STATE_SAVED_SIZE);
+    h.add(&game_state.difficulty, sizeof game_state.difficulty);
+    h.add(&random_state.position, sizeof random_state.position);
+    return hash_world(h);
+}
+
+uint64_t saved_world_hash()
+{
+    Hash h;
+    h.add((const uint8_t *)&game_state + GAME_STATE_SAVED_OFFSET, GAME_STATE_SAVED_SIZE);
+    return hash_world(h);
 }

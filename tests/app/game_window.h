@@ -40,9 +40,10 @@ struct GameInWindow {
         /* The X11 path loads system libraries (D-Bus, the GL driver) that
          * keep allocations past exit and unload before the leak check can
          * name them; our own leaks are checked on the dummy drivers. */
-        const std::vector<std::string> env = {"DISPLAY=" + server.display, "-WAYLAND_DISPLAY", "SDL_VIDEODRIVER=x11",
+        std::vector<std::string> env = {"DISPLAY=" + server.display, "-WAYLAND_DISPLAY", "SDL_VIDEODRIVER=x11",
                                               "SDL_AUDIODRIVER=dummy", "HOME=" + folder.path,
                                               "XDG_DATA_HOME=" + folder.path + "data", "ASAN_OPTIONS=detect_leaks=0"};
+        env.insert(env.end(), extra_env.begin(), extra_env.end());
         game = start_program(program, args, env, folder.path + "out.txt", folder.path + "err.txt");
         if (game.pid <= 0) {
             return "the game did not start";
@@ -62,16 +63,53 @@ struct GameInWindow {
         window = search.out.substr(0, search.out.find('\n'));
         return "";
     }
+    /* Puts the free data set beside the program, where it looks when the
+     * command line names nothing. */
+    void install_data() const
+    {
+        const std::filesystem::path build = std::filesystem::path(STAHL_BINARY).parent_path();
+        std::filesystem::create_directories(folder.path + "bin");
+        std::filesystem::copy_file(build / "StahlKeep.bin", folder.path + "bin/StahlKeep.bin");
+        std::filesystem::copy(build / "Levels", folder.path + "bin/Levels", std::filesystem::copy_options::recursive);
+    }
+    /* Key presses through the X server's test extension, as a keyboard
+     * makes them (key names as xdotool spells them). */
+    void key(const std::string &name) const { x11({"/usr/bin/xdotool", "key", "--delay", "60", name}); }
+    void hold(const std::string &name, int milliseconds) const
+    {
+        x11({"/usr/bin/xdotool", "keydown", name});
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+        x11({"/usr/bin/xdotool", "keyup", name});
+    }
+    /* A mouse click at a point of the window. */
+    void click(int x, int y, int button = 1) const
+    {
+        x11({"/usr/bin/xdotool", "mousemove", "--window", window, std::to_string(x), std::to_string(y)});
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        x11({"/usr/bin/xdotool", "click", std::to_string(button)});
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    }
+    void focus() const { x11({"/usr/bin/xdotool", "windowfocus", "--sync", window}); }
     ProgramResult x11(std::vector<std::string> command) const
     {
         const std::string program = command.front();
         command.erase(command.begin());
         return run_program(program, command, {"DISPLAY=" + server.display}, 20);
     }
+    /* The launch's extra environment, before launch. */
+    std::vector<std::string> extra_env;
     bool shot(Screenshot &picture) const
     {
-        return x11({STAHL_X11_WINDOW, "shot", window, folder.path + "shot.ppm"}).exit_status == 0 &&
+        const bool ok = x11({STAHL_X11_WINDOW, "shot", window, folder.path + "shot.ppm"}).exit_status == 0 &&
                read_ppm(folder.path + "shot.ppm", picture);
+        /* STAHL_TEST_SHOTS=FOLDER keeps every shot, numbered, to look at
+         * what a failing run saw. */
+        if (const char *dump = std::getenv("STAHL_TEST_SHOTS")) {
+            static int n = 0;
+            std::filesystem::copy_file(folder.path + "shot.ppm", std::string(dump) + "/" + std::to_string(n++) + ".ppm",
+                                       std::filesystem::copy_options::overwrite_existing);
+        }
+        return ok;
     }
     /* Screenshots until one satisfies `test`, for up to `seconds`. */
     bool shows_soon(Screenshot &picture, const std::function<bool(const Screenshot &)> &test, int seconds = 15) const

@@ -30,32 +30,18 @@ bool shows_play(const Screenshot &shot)
     return share_of(shot, shown(PAL_CEILING)) > 0.05 && share_of(shot, shown(PAL_FLOOR)) > 0.05;
 }
 
-/* Where a rectangle of the frame lies in the window: the frame is scaled
- * by a whole factor and centred. */
-struct Placement {
-    int scale, left, top;
-};
-
-Placement placement(const Screenshot &shot)
-{
-    int scale = std::min(shot.width / FRAME_WIDTH, shot.height / FRAME_HEIGHT);
-    scale = scale < 1 ? 1 : scale;
-    return {scale, (shot.width - FRAME_WIDTH * scale) / 2, (shot.height - FRAME_HEIGHT * scale) / 2};
-}
-
 /* The ammunition figure on the status bar, three digits at (536, 432). */
 double ammo_changed(const Screenshot &before, const Screenshot &after)
 {
-    const Placement p = placement(before);
-    return share_changed_in(before, after, p.left + 536 * p.scale, p.top + 432 * p.scale, p.left + 584 * p.scale,
-                            p.top + 464 * p.scale);
+    const FramePlacement p = place_frame(before, FRAME_WIDTH, FRAME_HEIGHT);
+    return share_changed_in(before, after, p.x(536), p.y(432), p.x(584), p.y(464));
 }
 
 /* The 3D view above the status bar. */
 double view_changed(const Screenshot &before, const Screenshot &after)
 {
-    const Placement p = placement(before);
-    return share_changed_in(before, after, p.left, p.top, p.left + FRAME_WIDTH * p.scale, p.top + 400 * p.scale);
+    const FramePlacement p = place_frame(before, FRAME_WIDTH, FRAME_HEIGHT);
+    return share_changed_in(before, after, p.x(0), p.y(0), p.x(FRAME_WIDTH), p.y(400));
 }
 
 TEST(PlayWindow, PlaysMovesFiresAndClosesCleanly)

@@ -2,6 +2,7 @@
 
 #include "support/temp_folder.h"
 
+#include <algorithm>
 #include <cstdio>
 
 bool read_ppm(const std::string &path, Screenshot &shot)
@@ -27,6 +28,26 @@ double share_of(const Screenshot &shot, Rgb8 color)
         matching += shot.rgb[i] == color.r && shot.rgb[i + 1] == color.g && shot.rgb[i + 2] == color.b;
     }
     return shot.rgb.empty() ? 0.0 : (double)matching / (double)(shot.rgb.size() / 3);
+}
+
+double share_of_in(const Screenshot &shot, Rgb8 color, int x0, int y0, int x1, int y1)
+{
+    size_t matching = 0, total = 0;
+    for (int y = y0 < 0 ? 0 : y0; y < y1 && y < shot.height; y++) {
+        for (int x = x0 < 0 ? 0 : x0; x < x1 && x < shot.width; x++) {
+            const size_t i = ((size_t)y * shot.width + x) * 3;
+            matching += shot.rgb[i] == color.r && shot.rgb[i + 1] == color.g && shot.rgb[i + 2] == color.b;
+            total++;
+        }
+    }
+    return total ? (double)matching / (double)total : 0.0;
+}
+
+FramePlacement place_frame(const Screenshot &shot, int frame_width, int frame_height)
+{
+    int scale = std::min(shot.width / frame_width, shot.height / frame_height);
+    scale = scale < 1 ? 1 : scale;
+    return {scale, (shot.width - frame_width * scale) / 2, (shot.height - frame_height * scale) / 2};
 }
 
 double share_changed_in(const Screenshot &a, const Screenshot &b, int x0, int y0, int x1, int y1)

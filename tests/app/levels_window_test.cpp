@@ -1,0 +1,237 @@
+/* The screens between levels in a real window. The headless runner plays
+ * the free scenarios and writes saved games just before chosen moments
+ * (the last step to an exit, a death); the program loads each one and is
+ * driven from there: the intermission counts and the next level starts, a
+ * death runs its sequence and the level is retried, and the last exit
+ * runs the victory sequence and returns to the title. The program logs
+ * each level's start and end at debug level, which the checks follow. */
+#include "app/game_window.h"
+#include "dataset/art/palette.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace {
+
+#ifdef STAHL_X11_WINDOW
+
+const std::string BUILD_FOLDER = std::filesystem::path(STAHL_BINARY).parent_path().string();
+const std::string MAIN_FILE = BUILD_FOLDER + "/StahlKeep.bin";
+const std::string PROVING = BUILD_FOLDER + "/Levels/Proving Grounds (3 Levels).bin";
+const std::string KEEP = BUILD_FOLDER + "/Levels/Stahlgard Keep (7 Levels).bin";
+
+Rgb8 shown(uint8_t index)
+{
+    Rgb8 colour = game_palette()[index];
+    if (colour.b == 0) {
+        colour.b = 1;
+    }
+    return colour;
+}
+
+bool shows_play(const Screenshot &shot)
+{
+    return share_of(shot, shown(PAL_CEILING)) > 0.05 && share_of(shot, shown(PAL_FLOOR)) > 0.05;
+}
+
+bool shows_picture(const Screenshot &shot)
+{
+    return !shows_play(shot) && share_of(shot, {0, 0, 0}) < 0.6;
+}
+
+/* The passes of each level a headless game played, in order. */
+std::vector<long> level_passes(const std::string &output)
+{
+    std::vector<long> passes;
+    std::istringstream lines(output);
+    std::string line;
+    while (std::getline(lines, line)) {
+        unsigned level = 0;
+        long count = 0;
+        if (std::sscanf(line.c_str(), "level %u: %ld passes", &level, &count) == 2) {
+            passes.push_back(count);
+        }
+    }
+    return passes;
+}
+
+/* Plays headless and saves just before pass `save_at`; empty on success. */
+std::string save_before(const std::vector<std::string> &game, long save_at, const std::string &file)
+{
+    std::vector<std::string> args = {"--rsrc", MAIN_FILE};
+    args.insert(args.end(), game.begin(), game.end());
+    args.insert(args.end(), {"--save-at", std::to_string(save_at), file});
+    const ProgramResult r = run_program(BUILD_FOLDER + "/tools/playthrough", args, {}, 60);
+    return std::filesystem::exists(file) ? "" : "no saved game: " + r.err;
+}
+
+/* Whether the log holds `line` at least `times` times, waiting up to
+ * `seconds` for it (0: look once). */
+bool log_holds(const GameInWindow &run, const std::string &line, int times = 1, int seconds = 30)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    for (;;) {
+        const std::string log = run.errors();
+        int found = 0;
+        for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) {
+            found++;
+        }
+        if (found >= times) {
+            return true;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+}
+
+/* Presses F5 every so often until `done` holds. */
+bool press_until(const GameInWindow &run, const std::function<bool()> &done, int seconds = 40)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (done()) {
+            return true;
+        }
+        run.key("F5");
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    }
+    return done();
+}
+
+/* Starts the program on a saved game, in play. The view may face a wall
+ * at close range, so the log tells when play has begun. */
+std::string start_on(GameInWindow &run, const std::string &save)
+{
+    run.extra_env = {"SDL_LOGGING=app=debug"};
+    const std::string launched = run.launch({"-r", MAIN_FILE, "-g", save});
+    if (!launched.empty()) {
+        return launched;
+    }
+    if (!log_holds(run, "started")) {
+        return "no level started: " + run.errors();
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    run.focus();
+    return "";
+}
+
+#endif
+
+TEST(LevelsWindow, FinishingALevelCountsTheIntermissionThenPlaysTheNext)
+{
+#ifndef STAHL_X11_WINDOW
+    GTEST_SKIP() << "built without X11";
+#else
+    if (!can_open_windows()) {
+        GTEST_SKIP() << "Xvfb or xdotool missing";
+    }
+    GameInWindow run;
+    const std::vector<std::string> game = {PROVING, "--god"};
+    const ProgramResult played = run_program(BUILD_FOLDER + "/tools/playthrough", {"--rsrc", MAIN_FILE, PROVING, "--god"});
+    const std::vector<long> passes = level_passes(played.out);
+    ASSERT_FALSE(passes.empty()) << played.out << played.err;
+    const std::string save = run.folder.path + "exit.sav";
+    ASSERT_EQ(save_before(game, passes[0], save), "");
+
+    ASSERT_EQ(start_on(run, save), "");
+    run.key("space");
+    ASSERT_TRUE(log_holds(run, "ended: secret exit")) << run.errors();
+
+    /* The tallies count up by themselves while no key is pressed. */
+    Screenshot first, later;
+    ASSERT_TRUE(run.shows_soon(first, shows_picture)) << "no intermission";
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    ASSERT_TRUE(run.shot(later));
+    EXPECT_GT(share_changed(first, later), 0.0) << "the intermission stood still";
+
+    EXPECT_TRUE(press_until(run, [&] { return log_holds(run, "level 2 started", 1, 0); })) << run.errors();
+    Screenshot shot;
+    EXPECT_TRUE(run.shows_soon(shot, shows_play));
+    run.x11({STAHL_X11_WINDOW, "close", run.window});
+    EXPECT_EQ(wait_program(run.game, 15), 0);
+#endif
+}
+
+TEST(LevelsWindow, ADeathRunsItsSequenceAndTheLevelIsRetried)
+{
+#ifndef STAHL_X11_WINDOW
+    GTEST_SKIP() << "built without X11";
+#else
+    if (!can_open_windows()) {
+        GTEST_SKIP() << "Xvfb or xdotool missing";
+    }
+    GameInWindow run;
+    /* At the hardest difficulty the computer player dies on the second
+     * level; the save is a few passes before, badly hurt and under fire. */
+    const std::vector<std::string> game = {KEEP, "--difficulty", "4", "--levels", "2"};
+    std::vector<std::string> args = {"--rsrc", MAIN_FILE};
+    args.insert(args.end(), game.begin(), game.end());
+    const ProgramResult played = run_program(BUILD_FOLDER + "/tools/playthrough", args);
+    const std::vector<long> passes = level_passes(played.out);
+    ASSERT_GE(passes.size(), 2u) << played.out;
+    ASSERT_NE(played.out.find("died"), std::string::npos) << played.out;
+    const std::string save = run.folder.path + "death.sav";
+    ASSERT_EQ(save_before(game, passes[0] + passes[1] - 6, save), "");
+
+    ASSERT_EQ(start_on(run, save), "");
+    ASSERT_TRUE(log_holds(run, "level 1 ended: died", 1, 60)) << run.errors();
+    EXPECT_TRUE(press_until(run, [&] { return log_holds(run, "level 1 started", 2, 0); })) << run.errors();
+    Screenshot shot;
+    EXPECT_TRUE(run.shows_soon(shot, shows_play));
+    run.x11({STAHL_X11_WINDOW, "close", run.window});
+    EXPECT_EQ(wait_program(run.game, 15), 0);
+#endif
+}
+
+TEST(LevelsWindow, TheLastExitRunsTheVictoryAndReturnsToTheTitle)
+{
+#ifndef STAHL_X11_WINDOW
+    GTEST_SKIP() << "built without X11";
+#else
+    if (!can_open_windows()) {
+        GTEST_SKIP() << "Xvfb or xdotool missing";
+    }
+    GameInWindow run;
+    run.install_data();
+    const std::vector<std::string> game = {PROVING, "--god"};
+    const ProgramResult played = run_program(BUILD_FOLDER + "/tools/playthrough", {"--rsrc", MAIN_FILE, PROVING, "--god"});
+    const std::vector<long> passes = level_passes(played.out);
+    ASSERT_FALSE(passes.empty()) << played.out;
+    long total = 0;
+    for (long p : passes) {
+        total += p;
+    }
+    const std::string save = run.folder.path + "last.sav";
+    ASSERT_EQ(save_before(game, total, save), "");
+
+    ASSERT_EQ(start_on(run, save), "");
+    run.key("space");
+    ASSERT_TRUE(log_holds(run, "victory")) << run.errors();
+
+    /* The victory's overlay pulses in the view until a press. */
+    Screenshot first, later;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ASSERT_TRUE(run.shot(first));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(run.shot(later));
+    EXPECT_GT(share_changed(first, later), 0.0) << "the victory stood still";
+
+    /* Through the intermission to the title, whose menu key opens the
+     * menu bar over the 512 x 384 title frame. */
+    ASSERT_TRUE(press_until(run, [&] { return log_holds(run, "title", 1, 0); })) << run.errors();
+    Screenshot shot;
+    EXPECT_TRUE(run.shows_soon(shot, shows_picture));
+    run.key("Escape");
+    EXPECT_TRUE(run.shows_soon(shot, [](const Screenshot &s) {
+        const FramePlacement p = place_frame(s, 512, 384);
+        return share_of_in(s, {255, 255, 255}, p.x(130), p.y(2), p.x(508), p.y(17)) > 0.95;
+    }, 10)) << "no menu over the title";
+    run.x11({STAHL_X11_WINDOW, "close", run.window});
+    EXPECT_EQ(wait_program(run.game, 15), 0);
+#endif
+}
+
+}  // namespace

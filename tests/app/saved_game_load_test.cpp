@@ -18,7 +18,6 @@
 #include "resources/game_data.h"
 #include "state/game_state.h"
 #include "state/play_state.h"
-#include "state/random.h"
 #include "state/world.h"
 #include "support/run_program.h"
 #include "support/temp_folder.h"
@@ -140,8 +139,7 @@ TEST_F(SavedGameLoad, TheCommandLineRestoresTheSavedWorld)
     ASSERT_TRUE(load_level_map(game_state.level));
     game_state.outcome = OUTCOME_NEW_GAME;
     ASSERT_TRUE(level_enter());
-    random_state.position = 0;
-    const uint64_t fresh = world_hash();
+    const uint64_t fresh = saved_world_hash();
     play.tics = 1;
     for (int pass = 0; pass < 240; pass++) {
         controls_from_command(pass < 120 ? CMD_FORWARD : CMD_TURN_LEFT | CMD_FORWARD);
@@ -151,12 +149,9 @@ TEST_F(SavedGameLoad, TheCommandLineRestoresTheSavedWorld)
     ASSERT_EQ(game_state.outcome, OUTCOME_PLAYING);
     const std::string save = folder.path + "middle.save";
     ASSERT_EQ(savegame_write(save.c_str()), SAVEGAME_WRITTEN) << savegame.message;
-    /* The random table's position is no part of a saved game; the
-     * program starts it at 0 and takes nothing from it before play. */
-    random_state.position = 0;
-    ASSERT_NE(world_hash(), fresh) << "play changed the world";
+    ASSERT_NE(saved_world_hash(), fresh) << "play changed the world";
     char expected[80];
-    std::snprintf(expected, sizeof expected, "world %016" PRIx64 " restored", world_hash());
+    std::snprintf(expected, sizeof expected, "world %016" PRIx64 " restored", saved_world_hash());
 
     const std::string cut = folder.path + "cut.save";
     std::vector<uint8_t> bytes = read_file_bytes(save);

@@ -85,3 +85,6 @@ void menu_redraw();
 int32_t menu_activate(int32_t menu_index, int32_t item);
 /* Puts the pause plaque back into the FrameBuffer, when there is one. */
 void menu_put_plaque();
+/* Whether requested_scenario_path opens as a resource file; when it does
+ * not, the player is told and the path is dropped. */
+bool requested_scenario_opens();

@@ -8,6 +8,7 @@
 #include "persist/savegame.h"
 #include "persist/savegame_paths.h"
 #include "platform/video.h"
+#include "resources/resource_file.h"
 #include "state/game_state.h"
 #include "state/settings.h"
 #include "ui/binding_dialog.h"
@@ -43,9 +44,29 @@ static int32_t new_game()
     return MENU_STAY;
 }
 
+bool requested_scenario_opens()
+{
+    char *&path = savegame_paths.requested_scenario_path;
+    ResourceFile *file = path ? resource_file_open(path, nullptr) : nullptr;
+    if (file) {
+        resource_file_close(file);
+        return true;
+    }
+    if (path) {
+        char *message = format_alloc("Not a scenario file: %s", path);
+        show_error(message);
+        SDL_free(message);
+        SDL_free(path);
+        path = nullptr;
+    }
+    return false;
+}
+
+/* A file picked in the dialog may be anything; opening it as the scenario
+ * would end the program, so it is tried first. */
 static int32_t load_scenario()
 {
-    return choose_scenario() ? new_game() : MENU_STAY;
+    return choose_scenario() && requested_scenario_opens() ? new_game() : MENU_STAY;
 }
 
 static int32_t quick_load()

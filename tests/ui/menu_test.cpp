@@ -500,6 +500,31 @@ TEST_F(MenuLoop, QuickLoadThatFailsStaysInTheMenu)
     menu_leave();
 }
 
+TEST_F(MenuLoop, AScenarioPickedInTheDialogMustOpenBeforeTheGameIsLeft)
+{
+    const std::string scenario =
+        data.write("Levels/Saves (2 Levels).bin", compose_resource_fork(savegame_scenario_resources(2)));
+    const struct {
+        const char *name;
+        std::string path;
+        bool opens;
+    } cases[] = {
+        {"a scenario", scenario, true},
+        {"a text file", data.write_text("notes.txt", "not a resource fork\n"), false},
+        {"a file that went away", data.path + "gone.bin", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        replace_string(&savegame_paths.requested_scenario_path, c.path.c_str());
+        EXPECT_EQ(requested_scenario_opens(), c.opens);
+        if (c.opens) {
+            EXPECT_STREQ(savegame_paths.requested_scenario_path, c.path.c_str());
+        } else {
+            EXPECT_EQ(savegame_paths.requested_scenario_path, nullptr) << "a file that does not open is dropped";
+        }
+    }
+}
+
 TEST_F(MenuLoop, ADialogTakesThePassesUntilItCloses)
 {
     static int draws, passes, passes_left;

@@ -32,6 +32,9 @@ void RenderTest::SetUp()
         view_tables_alloc();
     }
     level_view = {};
+    /* The door rows live in level_view, cleared just now, and view_setup
+     * fills them only when it builds: make the next configure build. */
+    view_tables.built_mode = VIEW_NOTHING_BUILT;
     world = {};
     walls = {};
     sprites = {};

@@ -361,17 +361,6 @@ struct Run {
     std::vector<uint8_t> palette;
 };
 
-static const char *outcome_name(int32_t outcome)
-{
-    switch (outcome) {
-    case OUTCOME_EXIT: return "exit";
-    case OUTCOME_SECRET_EXIT: return "secret exit";
-    case OUTCOME_WARP: return "warp";
-    case OUTCOME_DIED: return "died";
-    default: return "stopped";
-    }
-}
-
 static void start_level()
 {
     if (!load_level_map(game_state.level)) {

@@ -93,19 +93,6 @@ void play_loop()
     music_stop();
 }
 
-static const char *outcome_name(int32_t outcome)
-{
-    switch (outcome) {
-    case OUTCOME_EXIT: return "exit";
-    case OUTCOME_SECRET_EXIT: return "secret exit";
-    case OUTCOME_WARP: return "warp";
-    case OUTCOME_DIED: return "died";
-    case OUTCOME_NEW_GAME: return "new game";
-    case OUTCOME_LOAD_GAME: return "saved game loaded";
-    default: return "left";
-    }
-}
-
 /* Nothing is drawn; events still reach the system filter. */
 static void pause_between_levels()
 {

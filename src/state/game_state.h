@@ -18,6 +18,10 @@ enum PlayOutcome : int32_t {
     OUTCOME_AUTOMAP = 8,
 };
 
+/* A short name for reports and logs: "exit", "secret exit", "warp",
+ * "died", "new game", "saved game loaded"; "stopped" for the others. */
+const char *outcome_name(int32_t outcome);
+
 /* What the in-game menu returns when the new-game flow was abandoned while
  * no game was running. */
 constexpr int32_t MENU_BACK_TO_TITLE = 9;

@@ -3,6 +3,7 @@
  * on its command line can be found. */
 #pragma once
 
+#include "dataset/art/palette.h"
 #include "support/external_tools.h"
 #include "support/run_program.h"
 #include "support/screenshot.h"
@@ -19,6 +20,28 @@
 inline bool can_open_windows()
 {
     return have_program("Xvfb") && have_program("xdotool");
+}
+
+/* The free data set beside the program under test. */
+inline const std::string BUILD_FOLDER = std::filesystem::path(STAHL_BINARY).parent_path().string();
+inline const std::string MAIN_FILE = BUILD_FOLDER + "/StahlKeep.bin";
+inline const std::string KEEP = BUILD_FOLDER + "/Levels/Stahlgard Keep (7 Levels).bin";
+inline const std::string PROVING = BUILD_FOLDER + "/Levels/Proving Grounds (3 Levels).bin";
+
+/* A palette colour as the window shows it: a blue of 0 is shown as 1. */
+inline Rgb8 shown(uint8_t index)
+{
+    Rgb8 colour = game_palette()[index];
+    if (colour.b == 0) {
+        colour.b = 1;
+    }
+    return colour;
+}
+
+/* The 3D view's ceiling and floor cover much of the window in play. */
+inline bool shows_play(const Screenshot &shot)
+{
+    return share_of(shot, shown(PAL_CEILING)) > 0.05 && share_of(shot, shown(PAL_FLOOR)) > 0.05;
 }
 
 #ifdef STAHL_X11_WINDOW
@@ -127,6 +150,26 @@ struct GameInWindow {
     {
         const std::vector<uint8_t> bytes = read_file_bytes(folder.path + "err.txt");
         return std::string(bytes.begin(), bytes.end());
+    }
+    /* Whether the program's log (its standard error) holds `line` at
+     * least `times` times, waiting up to `seconds` for it (0: look once). */
+    bool log_holds(const std::string &line, int times = 1, int seconds = 30) const
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        for (;;) {
+            const std::string log = errors();
+            int found = 0;
+            for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) {
+                found++;
+            }
+            if (found >= times) {
+                return true;
+            }
+            if (std::chrono::steady_clock::now() >= deadline) {
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
     }
 };
 #endif

@@ -6,7 +6,6 @@
  * runs the victory sequence and returns to the title. The program logs
  * each level's start and end at debug level, which the checks follow. */
 #include "app/game_window.h"
-#include "dataset/art/palette.h"
 
 #include <gtest/gtest.h>
 
@@ -16,76 +15,45 @@ namespace {
 
 #ifdef STAHL_X11_WINDOW
 
-const std::string BUILD_FOLDER = std::filesystem::path(STAHL_BINARY).parent_path().string();
-const std::string MAIN_FILE = BUILD_FOLDER + "/StahlKeep.bin";
-const std::string PROVING = BUILD_FOLDER + "/Levels/Proving Grounds (3 Levels).bin";
-const std::string KEEP = BUILD_FOLDER + "/Levels/Stahlgard Keep (7 Levels).bin";
-
-Rgb8 shown(uint8_t index)
-{
-    Rgb8 colour = game_palette()[index];
-    if (colour.b == 0) {
-        colour.b = 1;
-    }
-    return colour;
-}
-
-bool shows_play(const Screenshot &shot)
-{
-    return share_of(shot, shown(PAL_CEILING)) > 0.05 && share_of(shot, shown(PAL_FLOOR)) > 0.05;
-}
-
 bool shows_picture(const Screenshot &shot)
 {
     return !shows_play(shot) && share_of(shot, {0, 0, 0}) < 0.6;
 }
 
-/* The passes of each level a headless game played, in order. */
-std::vector<long> level_passes(const std::string &output)
-{
-    std::vector<long> passes;
-    std::istringstream lines(output);
-    std::string line;
-    while (std::getline(lines, line)) {
-        unsigned level = 0;
-        long count = 0;
-        if (std::sscanf(line.c_str(), "level %u: %ld passes", &level, &count) == 2) {
-            passes.push_back(count);
-        }
-    }
-    return passes;
-}
+/* A game of the headless runner: its arguments after the main file. */
+struct HeadlessGame {
+    std::vector<std::string> args;
 
-/* Plays headless and saves just before pass `save_at`; empty on success. */
-std::string save_before(const std::vector<std::string> &game, long save_at, const std::string &file)
-{
-    std::vector<std::string> args = {"--rsrc", MAIN_FILE};
-    args.insert(args.end(), game.begin(), game.end());
-    args.insert(args.end(), {"--save-at", std::to_string(save_at), file});
-    const ProgramResult r = run_program(BUILD_FOLDER + "/tools/playthrough", args, {}, 60);
-    return std::filesystem::exists(file) ? "" : "no saved game: " + r.err;
-}
-
-/* Whether the log holds `line` at least `times` times, waiting up to
- * `seconds` for it (0: look once). */
-bool log_holds(const GameInWindow &run, const std::string &line, int times = 1, int seconds = 30)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    for (;;) {
-        const std::string log = run.errors();
-        int found = 0;
-        for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) {
-            found++;
-        }
-        if (found >= times) {
-            return true;
-        }
-        if (std::chrono::steady_clock::now() >= deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ProgramResult run(const std::vector<std::string> &more = {}) const
+    {
+        std::vector<std::string> all = {"--rsrc", MAIN_FILE};
+        all.insert(all.end(), args.begin(), args.end());
+        all.insert(all.end(), more.begin(), more.end());
+        return run_program(BUILD_FOLDER + "/tools/playthrough", all, {}, 60);
     }
-}
+    /* The passes of each level played, in order; its output in *output. */
+    std::vector<long> level_passes(std::string *output) const
+    {
+        *output = run().out;
+        std::vector<long> passes;
+        std::istringstream lines(*output);
+        std::string line;
+        while (std::getline(lines, line)) {
+            unsigned level = 0;
+            long count = 0;
+            if (std::sscanf(line.c_str(), "level %u: %ld passes", &level, &count) == 2) {
+                passes.push_back(count);
+            }
+        }
+        return passes;
+    }
+    /* Saves just before pass `save_at`; empty on success. */
+    std::string save_before(long save_at, const std::string &file) const
+    {
+        const ProgramResult r = run({"--save-at", std::to_string(save_at), file});
+        return std::filesystem::exists(file) ? "" : "no saved game: " + r.err;
+    }
+};
 
 /* Presses F5 every so often until `done` holds. */
 bool press_until(const GameInWindow &run, const std::function<bool()> &done, int seconds = 40)
@@ -110,7 +78,7 @@ std::string start_on(GameInWindow &run, const std::string &save)
     if (!launched.empty()) {
         return launched;
     }
-    if (!log_holds(run, "started")) {
+    if (!run.log_holds("started")) {
         return "no level started: " + run.errors();
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
@@ -129,16 +97,16 @@ TEST(LevelsWindow, FinishingALevelCountsTheIntermissionThenPlaysTheNext)
         GTEST_SKIP() << "Xvfb or xdotool missing";
     }
     GameInWindow run;
-    const std::vector<std::string> game = {PROVING, "--god"};
-    const ProgramResult played = run_program(BUILD_FOLDER + "/tools/playthrough", {"--rsrc", MAIN_FILE, PROVING, "--god"});
-    const std::vector<long> passes = level_passes(played.out);
-    ASSERT_FALSE(passes.empty()) << played.out << played.err;
+    const HeadlessGame game{{PROVING, "--god"}};
+    std::string played;
+    const std::vector<long> passes = game.level_passes(&played);
+    ASSERT_FALSE(passes.empty()) << played;
     const std::string save = run.folder.path + "exit.sav";
-    ASSERT_EQ(save_before(game, passes[0], save), "");
+    ASSERT_EQ(game.save_before(passes[0], save), "");
 
     ASSERT_EQ(start_on(run, save), "");
     run.key("space");
-    ASSERT_TRUE(log_holds(run, "ended: secret exit")) << run.errors();
+    ASSERT_TRUE(run.log_holds("ended: secret exit")) << run.errors();
 
     /* The tallies count up by themselves while no key is pressed. */
     Screenshot first, later;
@@ -147,7 +115,7 @@ TEST(LevelsWindow, FinishingALevelCountsTheIntermissionThenPlaysTheNext)
     ASSERT_TRUE(run.shot(later));
     EXPECT_GT(share_changed(first, later), 0.0) << "the intermission stood still";
 
-    EXPECT_TRUE(press_until(run, [&] { return log_holds(run, "level 2 started", 1, 0); })) << run.errors();
+    EXPECT_TRUE(press_until(run, [&] { return run.log_holds("level 2 started", 1, 0); })) << run.errors();
     Screenshot shot;
     EXPECT_TRUE(run.shows_soon(shot, shows_play));
     run.x11({STAHL_X11_WINDOW, "close", run.window});
@@ -166,19 +134,17 @@ TEST(LevelsWindow, ADeathRunsItsSequenceAndTheLevelIsRetried)
     GameInWindow run;
     /* At the hardest difficulty the computer player dies on the second
      * level; the save is a few passes before, badly hurt and under fire. */
-    const std::vector<std::string> game = {KEEP, "--difficulty", "4", "--levels", "2"};
-    std::vector<std::string> args = {"--rsrc", MAIN_FILE};
-    args.insert(args.end(), game.begin(), game.end());
-    const ProgramResult played = run_program(BUILD_FOLDER + "/tools/playthrough", args);
-    const std::vector<long> passes = level_passes(played.out);
-    ASSERT_GE(passes.size(), 2u) << played.out;
-    ASSERT_NE(played.out.find("died"), std::string::npos) << played.out;
+    const HeadlessGame game{{KEEP, "--difficulty", "4", "--levels", "2"}};
+    std::string played;
+    const std::vector<long> passes = game.level_passes(&played);
+    ASSERT_GE(passes.size(), 2u) << played;
+    ASSERT_NE(played.find("died"), std::string::npos) << played;
     const std::string save = run.folder.path + "death.sav";
-    ASSERT_EQ(save_before(game, passes[0] + passes[1] - 6, save), "");
+    ASSERT_EQ(game.save_before(passes[0] + passes[1] - 6, save), "");
 
     ASSERT_EQ(start_on(run, save), "");
-    ASSERT_TRUE(log_holds(run, "level 1 ended: died", 1, 60)) << run.errors();
-    EXPECT_TRUE(press_until(run, [&] { return log_holds(run, "level 1 started", 2, 0); })) << run.errors();
+    ASSERT_TRUE(run.log_holds("level 1 ended: died", 1, 60)) << run.errors();
+    EXPECT_TRUE(press_until(run, [&] { return run.log_holds("level 1 started", 2, 0); })) << run.errors();
     Screenshot shot;
     EXPECT_TRUE(run.shows_soon(shot, shows_play));
     run.x11({STAHL_X11_WINDOW, "close", run.window});
@@ -196,20 +162,20 @@ TEST(LevelsWindow, TheLastExitRunsTheVictoryAndReturnsToTheTitle)
     }
     GameInWindow run;
     run.install_data();
-    const std::vector<std::string> game = {PROVING, "--god"};
-    const ProgramResult played = run_program(BUILD_FOLDER + "/tools/playthrough", {"--rsrc", MAIN_FILE, PROVING, "--god"});
-    const std::vector<long> passes = level_passes(played.out);
-    ASSERT_FALSE(passes.empty()) << played.out;
+    const HeadlessGame game{{PROVING, "--god"}};
+    std::string played;
+    const std::vector<long> passes = game.level_passes(&played);
+    ASSERT_FALSE(passes.empty()) << played;
     long total = 0;
     for (long p : passes) {
         total += p;
     }
     const std::string save = run.folder.path + "last.sav";
-    ASSERT_EQ(save_before(game, total, save), "");
+    ASSERT_EQ(game.save_before(total, save), "");
 
     ASSERT_EQ(start_on(run, save), "");
     run.key("space");
-    ASSERT_TRUE(log_holds(run, "victory")) << run.errors();
+    ASSERT_TRUE(run.log_holds("victory")) << run.errors();
 
     /* The victory's overlay pulses in the view until a press. */
     Screenshot first, later;
@@ -221,7 +187,7 @@ TEST(LevelsWindow, TheLastExitRunsTheVictoryAndReturnsToTheTitle)
 
     /* Through the intermission to the title, whose menu key opens the
      * menu bar over the 512 x 384 title frame. */
-    ASSERT_TRUE(press_until(run, [&] { return log_holds(run, "title", 1, 0); })) << run.errors();
+    ASSERT_TRUE(press_until(run, [&] { return run.log_holds("title", 1, 0); })) << run.errors();
     Screenshot shot;
     EXPECT_TRUE(run.shows_soon(shot, shows_picture));
     run.key("Escape");

@@ -4,7 +4,6 @@
  * damaged saved game named on the command line. The checks look for the
  * colours and places the menus are drawn at. */
 #include "app/game_window.h"
-#include "dataset/art/palette.h"
 
 #include <gtest/gtest.h>
 
@@ -18,21 +17,6 @@ namespace {
 constexpr Rgb8 WHITE = {255, 255, 255};
 constexpr Rgb8 CYAN = {0, 255, 255};
 constexpr Rgb8 BLACK = {0, 0, 0};
-
-/* A palette colour as the window shows it: a blue of 0 is shown as 1. */
-Rgb8 shown(uint8_t index)
-{
-    Rgb8 colour = game_palette()[index];
-    if (colour.b == 0) {
-        colour.b = 1;
-    }
-    return colour;
-}
-
-bool shows_play(const Screenshot &shot)
-{
-    return share_of(shot, shown(PAL_CEILING)) > 0.05 && share_of(shot, shown(PAL_FLOOR)) > 0.05;
-}
 
 /* A frame size and the shot's placement of it. */
 struct Frame {
@@ -93,6 +77,47 @@ bool binding_row_selected(const Screenshot &shot, int row)
     return share_in_frame(shot, PLAY_LARGE, CYAN, BIND_LEFT + 136, top + 1, BIND_LEFT + 232, top + 15) > 0.6;
 }
 
+/* Its two buttons' tops. */
+constexpr int CANCEL_TOP = BIND_TOP + 84, OK_TOP = BIND_TOP + 116;
+
+/* Escape in play, then an item of the "Options" menu. */
+bool choose_option(const GameInWindow &run, int item)
+{
+    Screenshot shot;
+    const Clicker large{run, PLAY_LARGE};
+    run.key("Escape");
+    if (!run.shows_soon(shot, [](const Screenshot &s) { return shows_menu_bar(s, PLAY_LARGE); }, 5)) {
+        return false;
+    }
+    large.at(OPTIONS_TITLE_X, TITLE_Y);
+    if (!run.shows_soon(shot, [](const Screenshot &s) {
+            return share_in_frame(s, PLAY_LARGE, WHITE, 56, 22, 230, 194) > 0.6;
+        }, 5)) {
+        return false;
+    }
+    large.at(OPTIONS_ITEM_X, item_y(item));
+    return true;
+}
+
+/* "Configure Keyboard" from play: `key` for Forward, the dialog closed
+ * with the button at `button_top`, and back to play. */
+bool rebind_forward(const GameInWindow &run, const std::string &key, int button_top)
+{
+    Screenshot shot;
+    if (!choose_option(run, 9) ||
+        !run.shows_soon(shot, [](const Screenshot &s) { return binding_row_selected(s, 0); }, 5)) {
+        return false;
+    }
+    run.key(key);
+    if (!run.shows_soon(shot, [](const Screenshot &s) { return binding_row_selected(s, 1); }, 5)) {
+        return false;
+    }
+    const Clicker large{run, PLAY_LARGE};
+    large.at(BIND_LEFT + 269, button_top + 10);
+    large.at(320, 300, 3);
+    return true;
+}
+
 /* The configuration file, wherever the user storage put it. */
 std::string configuration(const TempFolder &folder)
 {
@@ -116,13 +141,6 @@ bool holds_line(const std::string &config, const std::string &line)
 {
     return ("\n" + config).find("\n" + line + "\n") != std::string::npos;
 }
-
-const std::string BUILD_FOLDER = std::filesystem::path(STAHL_BINARY).parent_path().string();
-const std::string MAIN_FILE = BUILD_FOLDER + "/StahlKeep.bin";
-const std::string KEEP = BUILD_FOLDER + "/Levels/Stahlgard Keep (7 Levels).bin";
-/* Its first level starts in a closed room: nothing moves in view but the
- * player. */
-const std::string PROVING = BUILD_FOLDER + "/Levels/Proving Grounds (3 Levels).bin";
 
 /* Whether holding a key moves the view above the status bar by more than
  * a trace. A loaded machine may show the frame late, so the answer waits
@@ -211,42 +229,18 @@ TEST(MenusWindow, OptionsScreenSizeAndKeyBindingsTakeEffectAndAreSaved)
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     const Clicker large{run, PLAY_LARGE};
 
-    /* Forward on W, kept with "Ok". */
-    run.key("Escape");
-    ASSERT_TRUE(run.shows_soon(shot, [](const Screenshot &s) { return shows_menu_bar(s, PLAY_LARGE); }, 5));
-    large.at(OPTIONS_TITLE_X, TITLE_Y);
-    ASSERT_TRUE(run.shows_soon(shot, [](const Screenshot &s) {
-        return share_in_frame(s, PLAY_LARGE, WHITE, 56, 22, 230, 194) > 0.6;
-    }, 5)) << "the Options menu did not drop down";
-    large.at(OPTIONS_ITEM_X, item_y(9));
-    ASSERT_TRUE(run.shows_soon(shot, [](const Screenshot &s) { return binding_row_selected(s, 0); }, 5))
-        << "the keyboard dialog did not open on Forward";
-    run.key("w");
-    EXPECT_TRUE(run.shows_soon(shot, [](const Screenshot &s) { return binding_row_selected(s, 1); }, 5));
-    large.at(BIND_LEFT + 269, BIND_TOP + 126);
-    large.at(320, 300, 3);
+    /* Forward on W, kept with "Ok"; then on E, thrown away with "Cancel". */
+    ASSERT_TRUE(rebind_forward(run, "w", OK_TOP)) << "the keyboard dialog did not take W";
     EXPECT_TRUE(view_moves_while_held(run, "w")) << "W does not move forward after Ok";
     run.hold("Down", 700);
     EXPECT_FALSE(view_moves_while_held(run, "Up")) << "Up still moves forward after Ok";
-
-    /* Forward on E, thrown away with "Cancel". */
-    run.key("Escape");
-    ASSERT_TRUE(run.shows_soon(shot, [](const Screenshot &s) { return shows_menu_bar(s, PLAY_LARGE); }, 5));
-    large.at(OPTIONS_TITLE_X, TITLE_Y);
-    large.at(OPTIONS_ITEM_X, item_y(9));
-    ASSERT_TRUE(run.shows_soon(shot, [](const Screenshot &s) { return binding_row_selected(s, 0); }, 5));
-    run.key("e");
-    large.at(BIND_LEFT + 269, BIND_TOP + 94);
-    large.at(320, 300, 3);
+    ASSERT_TRUE(rebind_forward(run, "e", CANCEL_TOP)) << "the keyboard dialog did not take E";
     EXPECT_FALSE(view_moves_while_held(run, "e")) << "a cancelled binding took effect";
     EXPECT_TRUE(view_moves_while_held(run, "w"));
     run.hold("Down", 700);
 
     /* 320 x 200 from the screen-size dialog, then "Done". */
-    run.key("Escape");
-    ASSERT_TRUE(run.shows_soon(shot, [](const Screenshot &s) { return shows_menu_bar(s, PLAY_LARGE); }, 5));
-    large.at(OPTIONS_TITLE_X, TITLE_Y);
-    large.at(OPTIONS_ITEM_X, item_y(4));
+    ASSERT_TRUE(choose_option(run, 4));
     const int top = (480 - 166) / 2, left = (640 - 318) / 2;
     ASSERT_TRUE(run.shows_soon(shot, [&](const Screenshot &s) {
         return share_in_frame(s, PLAY_LARGE, WHITE, left + 2, top + 2, left + 40, top + 40) > 0.9;
@@ -333,18 +327,6 @@ std::vector<std::string> logged_hashes(const std::string &log, const std::string
     return hashes;
 }
 
-/* Waits until the log holds `count` lines of `what`. */
-bool log_reaches(const GameInWindow &run, const std::string &what, size_t count, int seconds = 20)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (logged_hashes(run.errors(), what).size() >= count) {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
-}
 #endif
 
 TEST(MenusWindow, SaveAsThroughTheFileDialogThenQuickLoadAndLoadFromTheCommandLine)
@@ -366,7 +348,7 @@ TEST(MenusWindow, SaveAsThroughTheFileDialogThenQuickLoadAndLoadFromTheCommandLi
 
     /* "Save As..." and the path typed into the dialog. */
     run.key("Escape");
-    ASSERT_TRUE(log_reaches(run, "at menu", 1));
+    ASSERT_TRUE(run.log_holds("at menu", 1, 20));
     ASSERT_TRUE(run.shows_soon(shot, [](const Screenshot &s) { return shows_menu_bar(s, PLAY_LARGE); }, 5));
     large.at(FILE_TITLE_X, TITLE_Y);
     large.at(FILE_ITEM_X, item_y(7));
@@ -399,11 +381,11 @@ TEST(MenusWindow, SaveAsThroughTheFileDialogThenQuickLoadAndLoadFromTheCommandLi
     large.at(320, 300, 3);
     run.hold("Up", 600);
     run.key("Escape");
-    ASSERT_TRUE(log_reaches(run, "at menu", 2));
+    ASSERT_TRUE(run.log_holds("at menu", 2, 20));
     ASSERT_TRUE(run.shows_soon(shot, [](const Screenshot &s) { return shows_menu_bar(s, PLAY_LARGE); }, 5));
     large.at(FILE_TITLE_X, TITLE_Y);
     large.at(FILE_ITEM_X, item_y(4));
-    ASSERT_TRUE(log_reaches(run, "restored", 1)) << run.errors();
+    ASSERT_TRUE(run.log_holds("restored", 1, 20)) << run.errors();
     const std::vector<std::string> at_menu = logged_hashes(run.errors(), "at menu");
     const std::vector<std::string> restored = logged_hashes(run.errors(), "restored");
     EXPECT_NE(at_menu[0], at_menu[1]) << "the world did not move on after saving";
@@ -415,7 +397,7 @@ TEST(MenusWindow, SaveAsThroughTheFileDialogThenQuickLoadAndLoadFromTheCommandLi
     GameInWindow again;
     again.extra_env = {"SDL_LOGGING=app=debug"};
     ASSERT_EQ(again.launch({"-r", MAIN_FILE, "-g", save}), "");
-    ASSERT_TRUE(log_reaches(again, "restored", 1)) << again.errors();
+    ASSERT_TRUE(again.log_holds("restored", 1, 20)) << again.errors();
     EXPECT_EQ(logged_hashes(again.errors(), "restored")[0], at_menu[0]);
     EXPECT_TRUE(again.shows_soon(shot, shows_play));
     again.x11({STAHL_X11_WINDOW, "close", again.window});

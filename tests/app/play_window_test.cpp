@@ -3,7 +3,6 @@
  * forward key moves the view, the attack key spends ammunition on the
  * status bar, and closing the window ends it with status 0. */
 #include "app/game_window.h"
-#include "dataset/art/palette.h"
 
 #include <gtest/gtest.h>
 
@@ -11,24 +10,7 @@
 
 namespace {
 
-const std::filesystem::path BUILD_FOLDER = std::filesystem::path(STAHL_BINARY).parent_path();
 constexpr int FRAME_WIDTH = 640, FRAME_HEIGHT = 480;  /* the default screen mode */
-
-/* A palette colour as the window shows it: a blue of 0 is shown as 1. */
-Rgb8 shown(uint8_t index)
-{
-    Rgb8 colour = game_palette()[index];
-    if (colour.b == 0) {
-        colour.b = 1;
-    }
-    return colour;
-}
-
-/* The 3D view's ceiling and floor cover much of the window in play. */
-bool shows_play(const Screenshot &shot)
-{
-    return share_of(shot, shown(PAL_CEILING)) > 0.05 && share_of(shot, shown(PAL_FLOOR)) > 0.05;
-}
 
 /* The ammunition figure on the status bar, three digits at (536, 432). */
 double ammo_changed(const Screenshot &before, const Screenshot &after)
@@ -52,11 +34,9 @@ TEST(PlayWindow, PlaysMovesFiresAndClosesCleanly)
     if (!can_open_windows()) {
         GTEST_SKIP() << "Xvfb or xdotool missing";
     }
-    const std::string main = (BUILD_FOLDER / "StahlKeep.bin").string();
-    const std::string scenario = (BUILD_FOLDER / "Levels" / "Stahlgard Keep (7 Levels).bin").string();
-    ASSERT_TRUE(std::filesystem::exists(scenario)) << "build the data set first (the build's default target)";
+    ASSERT_TRUE(std::filesystem::exists(KEEP)) << "build the data set first (the build's default target)";
     GameInWindow run;
-    ASSERT_EQ(run.launch({"-r", main, "-d", "1", scenario}), "");
+    ASSERT_EQ(run.launch({"-r", MAIN_FILE, "-d", "1", KEEP}), "");
     Screenshot start;
     ASSERT_TRUE(run.shows_soon(start, shows_play)) << "no play view; ceiling share " << share_of(start, shown(PAL_CEILING));
     run.x11({"/usr/bin/xdotool", "windowfocus", "--sync", run.window});

@@ -17,9 +17,15 @@
 #include <thread>
 #include <vector>
 
+#ifdef STAHL_X11_WINDOW
+inline constexpr const char *X11_WINDOW_HELPER = STAHL_X11_WINDOW;
+#else
+inline constexpr const char *X11_WINDOW_HELPER = "";  /* built without X11 */
+#endif
+
 inline bool can_open_windows()
 {
-    return have_program("Xvfb") && have_program("xdotool");
+    return X11_WINDOW_HELPER[0] != '\0' && have_program("Xvfb") && have_program("xdotool");
 }
 
 /* The free data set beside the program under test. */
@@ -44,7 +50,6 @@ inline bool shows_play(const Screenshot &shot)
     return share_of(shot, shown(PAL_CEILING)) > 0.05 && share_of(shot, shown(PAL_FLOOR)) > 0.05;
 }
 
-#ifdef STAHL_X11_WINDOW
 struct GameInWindow {
     XvfbServer server;
     TempFolder folder;
@@ -123,7 +128,7 @@ struct GameInWindow {
     std::vector<std::string> extra_env;
     bool shot(Screenshot &picture) const
     {
-        const bool ok = x11({STAHL_X11_WINDOW, "shot", window, folder.path + "shot.ppm"}).exit_status == 0 &&
+        const bool ok = x11({X11_WINDOW_HELPER, "shot", window, folder.path + "shot.ppm"}).exit_status == 0 &&
                read_ppm(folder.path + "shot.ppm", picture);
         /* STAHL_TEST_SHOTS=FOLDER keeps every shot, numbered, to look at
          * what a failing run saw. */
@@ -145,6 +150,20 @@ struct GameInWindow {
             }
         }
         return false;
+    }
+    /* Closes the window as a window manager's close button does; the
+     * program's exit status, -1 when it did not end in time. */
+    int close() const
+    {
+        x11({X11_WINDOW_HELPER, "close", window});
+        return wait_program(game, 15);
+    }
+    /* A top-level window with this UTF-8 title (SDL's message boxes), or
+     * empty when there is none yet. */
+    std::string find_window(const std::string &title) const
+    {
+        const ProgramResult found = x11({X11_WINDOW_HELPER, "find", title});
+        return found.exit_status == 0 ? found.out.substr(0, found.out.find('\n')) : "";
     }
     std::string errors() const
     {
@@ -172,4 +191,3 @@ struct GameInWindow {
         }
     }
 };
-#endif

@@ -13,7 +13,6 @@
 
 namespace {
 
-#ifdef STAHL_X11_WINDOW
 
 bool shows_picture(const Screenshot &shot)
 {
@@ -55,6 +54,24 @@ struct HeadlessGame {
     }
 };
 
+/* Whether the window's picture changes within a second with no input:
+ * shots a tenth of a second apart, so that no period of an animation
+ * can hide it. */
+bool keeps_moving(const GameInWindow &run)
+{
+    Screenshot first, later;
+    if (!run.shot(first)) {
+        return false;
+    }
+    for (int i = 0; i < 10; i++) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (run.shot(later) && share_changed(first, later) > 0.0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 /* Presses F5 every so often until `done` holds. */
 bool press_until(const GameInWindow &run, const std::function<bool()> &done, int seconds = 40)
 {
@@ -86,15 +103,11 @@ std::string start_on(GameInWindow &run, const std::string &save)
     return "";
 }
 
-#endif
 
 TEST(LevelsWindow, FinishingALevelCountsTheIntermissionThenPlaysTheNext)
 {
-#ifndef STAHL_X11_WINDOW
-    GTEST_SKIP() << "built without X11";
-#else
     if (!can_open_windows()) {
-        GTEST_SKIP() << "Xvfb or xdotool missing";
+        GTEST_SKIP() << "needs X11, Xvfb and xdotool";
     }
     GameInWindow run;
     const HeadlessGame game{{PROVING, "--god"}};
@@ -109,27 +122,19 @@ TEST(LevelsWindow, FinishingALevelCountsTheIntermissionThenPlaysTheNext)
     ASSERT_TRUE(run.log_holds("ended: secret exit")) << run.errors();
 
     /* The tallies count up by themselves while no key is pressed. */
-    Screenshot first, later;
-    ASSERT_TRUE(run.shows_soon(first, shows_picture)) << "no intermission";
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
-    ASSERT_TRUE(run.shot(later));
-    EXPECT_GT(share_changed(first, later), 0.0) << "the intermission stood still";
+    Screenshot shot;
+    ASSERT_TRUE(run.shows_soon(shot, shows_picture)) << "no intermission";
+    EXPECT_TRUE(keeps_moving(run)) << "the intermission stood still";
 
     EXPECT_TRUE(press_until(run, [&] { return run.log_holds("level 2 started", 1, 0); })) << run.errors();
-    Screenshot shot;
     EXPECT_TRUE(run.shows_soon(shot, shows_play));
-    run.x11({STAHL_X11_WINDOW, "close", run.window});
-    EXPECT_EQ(wait_program(run.game, 15), 0);
-#endif
+    EXPECT_EQ(run.close(), 0);
 }
 
 TEST(LevelsWindow, ADeathRunsItsSequenceAndTheLevelIsRetried)
 {
-#ifndef STAHL_X11_WINDOW
-    GTEST_SKIP() << "built without X11";
-#else
     if (!can_open_windows()) {
-        GTEST_SKIP() << "Xvfb or xdotool missing";
+        GTEST_SKIP() << "needs X11, Xvfb and xdotool";
     }
     GameInWindow run;
     /* At the hardest difficulty the computer player dies on the second
@@ -147,18 +152,13 @@ TEST(LevelsWindow, ADeathRunsItsSequenceAndTheLevelIsRetried)
     EXPECT_TRUE(press_until(run, [&] { return run.log_holds("level 1 started", 2, 0); })) << run.errors();
     Screenshot shot;
     EXPECT_TRUE(run.shows_soon(shot, shows_play));
-    run.x11({STAHL_X11_WINDOW, "close", run.window});
-    EXPECT_EQ(wait_program(run.game, 15), 0);
-#endif
+    EXPECT_EQ(run.close(), 0);
 }
 
 TEST(LevelsWindow, TheLastExitRunsTheVictoryAndReturnsToTheTitle)
 {
-#ifndef STAHL_X11_WINDOW
-    GTEST_SKIP() << "built without X11";
-#else
     if (!can_open_windows()) {
-        GTEST_SKIP() << "Xvfb or xdotool missing";
+        GTEST_SKIP() << "needs X11, Xvfb and xdotool";
     }
     GameInWindow run;
     run.install_data();
@@ -178,12 +178,8 @@ TEST(LevelsWindow, TheLastExitRunsTheVictoryAndReturnsToTheTitle)
     ASSERT_TRUE(run.log_holds("victory")) << run.errors();
 
     /* The victory's overlay pulses in the view until a press. */
-    Screenshot first, later;
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    ASSERT_TRUE(run.shot(first));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    ASSERT_TRUE(run.shot(later));
-    EXPECT_GT(share_changed(first, later), 0.0) << "the victory stood still";
+    EXPECT_TRUE(keeps_moving(run)) << "the victory stood still";
 
     /* Through the intermission to the title, whose menu key opens the
      * menu bar over the 512 x 384 title frame. */
@@ -195,9 +191,7 @@ TEST(LevelsWindow, TheLastExitRunsTheVictoryAndReturnsToTheTitle)
         const FramePlacement p = place_frame(s, 512, 384);
         return share_of_in(s, {255, 255, 255}, p.x(130), p.y(2), p.x(508), p.y(17)) > 0.95;
     }, 10)) << "no menu over the title";
-    run.x11({STAHL_X11_WINDOW, "close", run.window});
-    EXPECT_EQ(wait_program(run.game, 15), 0);
-#endif
+    EXPECT_EQ(run.close(), 0);
 }
 
 }  // namespace

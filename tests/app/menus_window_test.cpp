@@ -12,7 +12,6 @@
 
 namespace {
 
-#ifdef STAHL_X11_WINDOW
 
 constexpr Rgb8 WHITE = {255, 255, 255};
 constexpr Rgb8 CYAN = {0, 255, 255};
@@ -157,15 +156,11 @@ bool view_moves_while_held(const GameInWindow &run, const std::string &key)
     }, 2);
 }
 
-#endif
 
 TEST(MenusWindow, NoArgumentsLeadThroughIntroTitleAndPickerIntoPlay)
 {
-#ifndef STAHL_X11_WINDOW
-    GTEST_SKIP() << "built without X11";
-#else
     if (!can_open_windows()) {
-        GTEST_SKIP() << "Xvfb or xdotool missing";
+        GTEST_SKIP() << "needs X11, Xvfb and xdotool";
     }
     GameInWindow run;
     run.install_data();
@@ -207,19 +202,14 @@ TEST(MenusWindow, NoArgumentsLeadThroughIntroTitleAndPickerIntoPlay)
     Clicker{run, PICKER}.at(255, 101);
     EXPECT_TRUE(run.shows_soon(shot, shows_play)) << "play did not start";
 
-    run.x11({STAHL_X11_WINDOW, "close", run.window});
-    EXPECT_EQ(wait_program(run.game, 15), 0);
+    EXPECT_EQ(run.close(), 0);
     EXPECT_EQ(run.errors(), "");
-#endif
 }
 
 TEST(MenusWindow, OptionsScreenSizeAndKeyBindingsTakeEffectAndAreSaved)
 {
-#ifndef STAHL_X11_WINDOW
-    GTEST_SKIP() << "built without X11";
-#else
     if (!can_open_windows()) {
-        GTEST_SKIP() << "Xvfb or xdotool missing";
+        GTEST_SKIP() << "needs X11, Xvfb and xdotool";
     }
     GameInWindow run;
     ASSERT_EQ(run.launch({"-r", MAIN_FILE, "-d", "1", PROVING}), "");
@@ -262,19 +252,14 @@ TEST(MenusWindow, OptionsScreenSizeAndKeyBindingsTakeEffectAndAreSaved)
     EXPECT_TRUE(holds_line(config, "alwaysrun=true") || holds_line(config, "alwaysrun=1")) << config;
     EXPECT_TRUE(holds_line(config, "forward=w")) << config;
 
-    run.x11({STAHL_X11_WINDOW, "close", run.window});
-    EXPECT_EQ(wait_program(run.game, 15), 0);
+    EXPECT_EQ(run.close(), 0);
     EXPECT_EQ(run.errors(), "");
-#endif
 }
 
 TEST(MenusWindow, DamagedSavedGameOnTheCommandLineShowsItsErrorThenTheTitle)
 {
-#ifndef STAHL_X11_WINDOW
-    GTEST_SKIP() << "built without X11";
-#else
     if (!can_open_windows()) {
-        GTEST_SKIP() << "Xvfb or xdotool missing";
+        GTEST_SKIP() << "needs X11, Xvfb and xdotool";
     }
     GameInWindow run;
     run.install_data();
@@ -284,15 +269,14 @@ TEST(MenusWindow, DamagedSavedGameOnTheCommandLineShowsItsErrorThenTheTitle)
     ASSERT_EQ(run.launch({"-g", save}), "");
 
     /* SDL's message box: found by its title, answered with Return. */
-    ProgramResult box{-1, "", ""};
+    std::string box;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (box.exit_status != 0 && std::chrono::steady_clock::now() < deadline) {
+    while (box.empty() && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        box = run.x11({STAHL_X11_WINDOW, "find", "Error"});
+        box = run.find_window("Error");
     }
-    ASSERT_EQ(box.exit_status, 0) << "no error box";
-    const std::string box_window = box.out.substr(0, box.out.find('\n'));
-    run.x11({"/usr/bin/xdotool", "windowfocus", "--sync", box_window});
+    ASSERT_NE(box, "") << "no error box";
+    run.x11({"/usr/bin/xdotool", "windowfocus", "--sync", box});
     run.key("Return");
 
     /* The title: a picture in the 512 x 384 frame, and the program waits. */
@@ -302,15 +286,12 @@ TEST(MenusWindow, DamagedSavedGameOnTheCommandLineShowsItsErrorThenTheTitle)
         return share_of_in(s, BLACK, p.x(0), p.y(0), p.x(512), p.y(384)) < 0.5;
     })) << "the title did not follow the error";
 
-    run.x11({STAHL_X11_WINDOW, "close", run.window});
-    EXPECT_EQ(wait_program(run.game, 15), 0);
+    EXPECT_EQ(run.close(), 0);
     const std::string errors = run.errors();
     EXPECT_EQ(errors.find("Sanitizer"), std::string::npos) << errors;
     EXPECT_EQ(errors.find("runtime error"), std::string::npos) << errors;
-#endif
 }
 
-#ifdef STAHL_X11_WINDOW
 /* The world hashes the game logs at debug level: when the menu opens from
  * play and when a saved game has been restored. */
 std::vector<std::string> logged_hashes(const std::string &log, const std::string &what)
@@ -327,15 +308,11 @@ std::vector<std::string> logged_hashes(const std::string &log, const std::string
     return hashes;
 }
 
-#endif
 
 TEST(MenusWindow, SaveAsThroughTheFileDialogThenQuickLoadAndLoadFromTheCommandLine)
 {
-#ifndef STAHL_X11_WINDOW
-    GTEST_SKIP() << "built without X11";
-#else
     if (!can_open_windows() || !have_program("zenity")) {
-        GTEST_SKIP() << "Xvfb, xdotool or zenity missing";
+        GTEST_SKIP() << "needs X11, Xvfb, xdotool and zenity";
     }
     GameInWindow run;
     run.extra_env = {"SDL_LOGGING=app=debug"};
@@ -390,8 +367,7 @@ TEST(MenusWindow, SaveAsThroughTheFileDialogThenQuickLoadAndLoadFromTheCommandLi
     const std::vector<std::string> restored = logged_hashes(run.errors(), "restored");
     EXPECT_NE(at_menu[0], at_menu[1]) << "the world did not move on after saving";
     EXPECT_EQ(restored[0], at_menu[0]) << "Quick Load did not return to the saved world";
-    run.x11({STAHL_X11_WINDOW, "close", run.window});
-    EXPECT_EQ(wait_program(run.game, 15), 0);
+    EXPECT_EQ(run.close(), 0);
 
     /* The same saved game from the command line. */
     GameInWindow again;
@@ -400,9 +376,7 @@ TEST(MenusWindow, SaveAsThroughTheFileDialogThenQuickLoadAndLoadFromTheCommandLi
     ASSERT_TRUE(again.log_holds("restored", 1, 20)) << again.errors();
     EXPECT_EQ(logged_hashes(again.errors(), "restored")[0], at_menu[0]);
     EXPECT_TRUE(again.shows_soon(shot, shows_play));
-    again.x11({STAHL_X11_WINDOW, "close", again.window});
-    EXPECT_EQ(wait_program(again.game, 15), 0);
-#endif
+    EXPECT_EQ(again.close(), 0);
 }
 
 }  // namespace

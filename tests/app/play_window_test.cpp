@@ -28,11 +28,8 @@ double view_changed(const Screenshot &before, const Screenshot &after)
 
 TEST(PlayWindow, PlaysMovesFiresAndClosesCleanly)
 {
-#ifndef STAHL_X11_WINDOW
-    GTEST_SKIP() << "built without X11";
-#else
     if (!can_open_windows()) {
-        GTEST_SKIP() << "Xvfb or xdotool missing";
+        GTEST_SKIP() << "needs X11, Xvfb and xdotool";
     }
     ASSERT_TRUE(std::filesystem::exists(KEEP)) << "build the data set first (the build's default target)";
     GameInWindow run;
@@ -59,10 +56,8 @@ TEST(PlayWindow, PlaysMovesFiresAndClosesCleanly)
     EXPECT_TRUE(run.shows_soon(fired, [&](const Screenshot &shot) { return ammo_changed(armed, shot) > 0.02; }, 5))
         << "the ammunition figure did not change";
 
-    run.x11({STAHL_X11_WINDOW, "close", run.window});
-    EXPECT_EQ(wait_program(run.game, 15), 0);
+    EXPECT_EQ(run.close(), 0);
     EXPECT_EQ(run.errors(), "");
-#endif
 }
 
 }  // namespace

@@ -18,7 +18,6 @@ static bool shows_startup_picture(const Screenshot &shot)
            share_of(shot, STARTUP_BANNER_RGB) > 0.004;
 }
 
-#ifdef STAHL_X11_WINDOW
 /* The game started with only the resource file it is given. */
 static std::string start(GameInWindow &run, const std::vector<ForkResource> &resources, ContainerForm form)
 {
@@ -28,17 +27,13 @@ static std::string start(GameInWindow &run, const std::vector<ForkResource> &res
         write_container(run.folder.path, "Stahl resources", form, compose_resource_fork(resources), info);
     return run.launch({"-r", resource_path});
 }
-#endif
 
 class RealWindow : public ::testing::TestWithParam<ContainerForm> {};
 
 TEST_P(RealWindow, ReachesTheStartUpScreenAndClosesCleanly)
 {
-#ifndef STAHL_X11_WINDOW
-    GTEST_SKIP() << "built without X11";
-#else
     if (!can_open_windows()) {
-        GTEST_SKIP() << "Xvfb or xdotool missing";
+        GTEST_SKIP() << "needs X11, Xvfb and xdotool";
     }
     GameInWindow run;
     ASSERT_EQ(start(run, startup_resources(), GetParam()), "");
@@ -47,10 +42,8 @@ TEST_P(RealWindow, ReachesTheStartUpScreenAndClosesCleanly)
     EXPECT_TRUE(run.shows_soon(shot, shows_startup_picture, 30))
         << "the start-up picture never showed; sky share " << share_of(shot, STARTUP_SKY_RGB);
 
-    run.x11({STAHL_X11_WINDOW, "close", run.window});
-    EXPECT_EQ(wait_program(run.game, 15), 0);
+    EXPECT_EQ(run.close(), 0);
     EXPECT_EQ(run.errors(), "");
-#endif
 }
 
 INSTANTIATE_TEST_SUITE_P(EachContainer, RealWindow, ::testing::ValuesIn(CONTAINER_FORMS),
@@ -63,11 +56,8 @@ INSTANTIATE_TEST_SUITE_P(EachContainer, RealWindow, ::testing::ValuesIn(CONTAINE
  * be listed), and the window still closes cleanly. */
 TEST(RealWindowTitle, AKeyLeavesAnEmptyTitleCleanly)
 {
-#ifndef STAHL_X11_WINDOW
-    GTEST_SKIP() << "built without X11";
-#else
     if (!can_open_windows()) {
-        GTEST_SKIP() << "Xvfb or xdotool missing";
+        GTEST_SKIP() << "needs X11, Xvfb and xdotool";
     }
     std::vector<ForkResource> resources;
     for (const ForkResource &r : startup_resources()) {
@@ -93,8 +83,6 @@ TEST(RealWindowTitle, AKeyLeavesAnEmptyTitleCleanly)
 
     run.x11({"/usr/bin/xdotool", "key", "--window", run.window, "space"});
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
-    run.x11({STAHL_X11_WINDOW, "close", run.window});
-    EXPECT_EQ(wait_program(run.game, 15), 0);
+    EXPECT_EQ(run.close(), 0);
     EXPECT_EQ(run.errors(), "");
-#endif
 }

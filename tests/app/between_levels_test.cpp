@@ -6,6 +6,7 @@
  * read back from the FrameBuffer: digit d of the intermission is status
  * picture 47 + d, an 8 x 8 square of colour 63 + d in the test set. */
 #include "app/between_levels.h"
+#include "app/game_fixture.h"
 #include "assets/game_tables.h"
 #include "assets/level_map.h"
 #include "assets/map_objects.h"
@@ -109,22 +110,14 @@ Bytes open_map()
     return encode_level_map(plan);
 }
 
-class BetweenLevels : public ::testing::Test {
+class BetweenLevels : public GameFixture {
 protected:
-    TempFolder folder;
-
     void TearDown() override
     {
         audio.sound_observer = nullptr;
         on_sound = nullptr;
         heard.clear();
-        release_level_map();
-        free_level_graphics();
-        release_game_tables();
-        video_close();
-        resources_close_all();
-        SDL_Quit();
-        game_state = {};
+        GameFixture::TearDown();
         frame_inputs = {};
         status_bar = {};
     }
@@ -134,8 +127,6 @@ protected:
     void open_game(bool mode_1_pictures = true, uint16_t picture_width = 512, uint16_t picture_height = 384,
                    uint16_t face_width = 64, uint16_t face_height = 64)
     {
-        ASSERT_TRUE(SDL_Init(SDL_INIT_VIDEO));
-        event_loop = {};  /* SDL's clock starts again at 0 */
         std::vector<ForkResource> list;
         for (const ForkResource &r : startup_resources()) {
             if (mode_1_pictures || r.id != SCREEN_MODES[1].picture_set_id) {
@@ -153,14 +144,7 @@ protected:
                         encode_packed_game_data(build_picture_set(filled(face_width, face_height, FACE_COLOURS[0]),
                                                                   filled(face_width, face_height, FACE_COLOURS[1]),
                                                                   filled(face_width, face_height, FACE_COLOURS[2])))});
-        resources.main_file = resource_file_open(folder.write("main", compose_resource_fork(list)).c_str(), nullptr);
-        ASSERT_NE(resources.main_file, nullptr);
-        load_game_tables();
-        settings_defaults();
-        settings.view_size = set_screen_mode(0);
-        if (!view_tables.scale_table) {
-            view_tables_alloc();
-        }
+        open_main_file(list);
         game_state = {};
         game_state.difficulty = 2;
         new_game_defaults();

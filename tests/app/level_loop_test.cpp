@@ -3,6 +3,7 @@
  * Use, pressed and released by a timer, takes both exits, and the game
  * ends won, back to the caller with the totals of both levels. */
 #include "app/app.h"
+#include "app/game_fixture.h"
 #include "app/level_loop.h"
 #include "assets/game_tables.h"
 #include "assets/level_map.h"
@@ -70,24 +71,8 @@ Uint32 press_use(void *, SDL_TimerID, Uint32 interval)
     return interval;
 }
 
-class LevelLoop : public ::testing::Test {
+class LevelLoop : public GameFixture {
 protected:
-    TempFolder folder;
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(SDL_Init(SDL_INIT_VIDEO));
-        event_loop = {};  /* SDL's clock starts again at 0 */
-    }
-    void TearDown() override
-    {
-        release_level_map();
-        free_level_graphics();
-        release_game_tables();
-        video_close();
-        resources_close_all();
-        SDL_Quit();
-    }
 
     void run_game(const std::vector<Bytes> &maps, uint16_t lives = 3, uint16_t health = 100)
     {
@@ -98,14 +83,7 @@ protected:
         for (size_t n = 0; n < maps.size(); n++) {
             list.push_back({fourcc("KDAT"), (uint16_t)(TEST_FIRST_MAP_ID + n), maps[n]});
         }
-        resources.main_file = resource_file_open(folder.write("main", compose_resource_fork(list)).c_str(), nullptr);
-        ASSERT_NE(resources.main_file, nullptr);
-        load_game_tables();
-        settings_defaults();
-        settings.view_size = set_screen_mode(0);
-        if (!view_tables.scale_table) {
-            view_tables_alloc();
-        }
+        open_main_file(list);
         input = {};
         input_default_bindings();
         game_state.difficulty = 1;

@@ -4,6 +4,7 @@
  * title instead of ending the program. A saved game named on the command
  * line is read at start-up and restored into the same world, which the
  * program logs by its hash. */
+#include "app/game_fixture.h"
 #include "app/level_loop.h"
 #include "assets/game_tables.h"
 #include "assets/level_map.h"
@@ -40,41 +41,15 @@ namespace {
 
 const std::filesystem::path BUILD_FOLDER = std::filesystem::path(STAHL_BINARY).parent_path();
 
-class SavedGameLoad : public ::testing::Test {
-protected:
-    TempFolder folder;
-
-    void TearDown() override
-    {
-        savegame_discard();
-        release_level_map();
-        free_level_graphics();
-        release_game_tables();
-        video_close();
-        resources_close_all();
-        savegame_paths_free();
-        SDL_Quit();
-        world = {};
-        game_state = {};
-    }
-};
+using SavedGameLoad = GameFixture;
 
 TEST_F(SavedGameLoad, ADamagedWorldGoesBackToTheTitleWithItsReason)
 {
-    ASSERT_TRUE(SDL_Init(SDL_INIT_VIDEO));
-    event_loop = {};
-    resources.main_file = resource_file_open(folder.write("main", compose_resource_fork(startup_resources())).c_str(),
-                                             nullptr);
-    ASSERT_NE(resources.main_file, nullptr);
+    open_main_file(startup_resources());
     const std::string scenario = folder.write("Levels/Saves.bin", compose_resource_fork(savegame_scenario_resources(2)));
     replace_string(&savegame_paths.current_scenario_path, scenario.c_str());
     game_tables_change_scenario(scenario.c_str());
     load_game_tables();
-    settings_defaults();
-    settings.view_size = set_screen_mode(0);
-    if (!view_tables.scale_table) {
-        view_tables_alloc();
-    }
     input = {};
 
     game_state.difficulty = 2;

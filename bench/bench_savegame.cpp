@@ -12,6 +12,7 @@
 #include "resources/game_data.h"
 #include "state/game_state.h"
 #include "state/world.h"
+#include "writer/savegame_scenario.h"
 
 #include <benchmark/benchmark.h>
 #include <filesystem>
@@ -79,12 +80,7 @@ bool start_busiest_level(benchmark::State &state, BusiestLevel &busiest)
 
 void close_all()
 {
-    savegame_discard();
-    release_level_map();
-    free_level_graphics();
-    release_game_tables();
-    resources_close_all();
-    savegame_paths_free();
+    savegame_scenario_release();
     std::error_code error;
     fs::remove(save_path(), error);
 }

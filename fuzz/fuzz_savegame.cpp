@@ -128,12 +128,7 @@ static void exercise_restored_world()
 
 static void reset_game()
 {
-    savegame_discard();
-    release_level_map();
-    free_level_graphics();
-    release_game_tables();
-    resources_close_all();
-    savegame_paths_free();
+    savegame_scenario_release();
     game_state = {};
     world = {};
 }

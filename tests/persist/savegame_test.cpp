@@ -298,12 +298,7 @@ struct Savegame : ::testing::Test {
 
     void TearDown() override
     {
-        savegame_discard();
-        release_level_map();
-        free_level_graphics();
-        release_game_tables();
-        resources_close_all();
-        savegame_paths_free();
+        savegame_scenario_release();
         world = {};
         game_state = {};
         level_map = {};

@@ -1,5 +1,11 @@
 #include "writer/savegame_scenario.h"
 
+#include "assets/game_tables.h"
+#include "assets/level_map.h"
+#include "persist/savegame.h"
+#include "persist/savegame_paths.h"
+#include "resources/game_data.h"
+
 LevelMapPlan savegame_level_map(int level)
 {
     LevelMapPlan plan = walled_level_map();
@@ -45,4 +51,14 @@ std::vector<ForkResource> savegame_scenario_resources(uint16_t level_count)
         list.push_back({fourcc("KDAT"), (uint16_t)(TEST_FIRST_MAP_ID + n), encode_level_map(savegame_level_map(n))});
     }
     return list;
+}
+
+void savegame_scenario_release()
+{
+    savegame_discard();
+    release_level_map();
+    free_level_graphics();
+    release_game_tables();
+    resources_close_all();
+    savegame_paths_free();
 }

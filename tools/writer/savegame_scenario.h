@@ -24,3 +24,8 @@ LevelMapPlan savegame_level_map(int level);
 /* The resources of a scenario of `level_count` levels (1 or 2) on these
  * maps, with the textures and shapes of level_test_resources. */
 std::vector<ForkResource> savegame_scenario_resources(uint16_t level_count);
+
+/* Releases everything a saved game loaded onto these scenarios holds: the
+ * restore source, the level and its graphics, the game tables, the
+ * resource files and the saved-game paths. */
+void savegame_scenario_release();

@@ -26,6 +26,13 @@
 /* Ticks the screen stays still between two levels. */
 static constexpr int LEVEL_PAUSE_TICKS = 31;
 
+void log_saved_world(const char *when)
+{
+    if (SDL_GetLogPriority(SDL_LOG_CATEGORY_APPLICATION) <= SDL_LOG_PRIORITY_DEBUG) {
+        SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "world %016llx %s", (unsigned long long)saved_world_hash(), when);
+    }
+}
+
 uint16_t play_clock_now()
 {
     const unsigned __int128 ns = SDL_GetTicksNS();
@@ -115,7 +122,7 @@ void level_loop()
             return;  /* the saved game could not be restored: back to the title */
         }
         if (restoring) {
-            SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "world %016llx restored", (unsigned long long)saved_world_hash());
+            log_saved_world("restored");
         }
         SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "level %u started", game_state.level);
         SDL_SetRenderDrawColor(video.renderer, 0, 0, 0, 255);

@@ -25,5 +25,9 @@ void play_loop();
  * outcome. */
 int32_t sample_controls();
 
+/* Logs the hash of what a saved game keeps of the world, "world HASH
+ * `when`", at debug level; nothing is hashed when that level is off. */
+void log_saved_world(const char *when);
+
 /* The 60 Hz tick count of SDL's clock, truncated to 16 bits. */
 uint16_t play_clock_now();

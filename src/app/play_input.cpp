@@ -1,5 +1,6 @@
 #include "app/play_input.h"
 
+#include "app/level_loop.h"
 #include "platform/events.h"
 #include "platform/input.h"
 #include "platform/video.h"
@@ -9,7 +10,6 @@
 #include "world/sound_ids.h"
 #include "world/cheats.h"
 #include "world/weapons.h"
-#include "world/world_hash.h"
 
 static constexpr SDL_Keycode ESCAPE_KEY = 27;
 /* Axis values are divided into this many steps of motion. */
@@ -94,7 +94,7 @@ static void set_mouse_button(uint8_t button, bool held)
 static int32_t open_menu()
 {
     input.menu_opened = true;
-    SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "world %016llx at menu", (unsigned long long)saved_world_hash());
+    log_saved_world("at menu");
     return menu_run(true);
 }
 

@@ -10,6 +10,7 @@
 #include "assets/level_map.h"
 #include "overview/overview.h"
 #include "resources/game_data.h"
+#include "resources/resource_file.h"
 #include "resources/scenario.h"
 #include "writer/png_writer.h"
 
@@ -99,12 +100,11 @@ static std::string scenario_title(const std::string &path)
     return name;
 }
 
-static bool readable(const std::string &path)
+/* The game stops at a scenario it cannot open; the tool says why first. */
+static bool opens_as_resource_file(const std::string &path)
 {
-    FILE *file = std::fopen(path.c_str(), "rb");
-    if (file) {
-        std::fclose(file);
-    }
+    ResourceFile *file = resource_file_open(path.c_str(), nullptr);
+    resource_file_close(file);
     return file != nullptr;
 }
 
@@ -116,8 +116,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "level_overview: %s is not a resource file\n", o.rsrc.c_str());
         return 1;
     }
-    if (!readable(o.scenario)) {
-        std::fprintf(stderr, "level_overview: cannot read %s\n", o.scenario.c_str());
+    if (!opens_as_resource_file(o.scenario)) {
+        std::fprintf(stderr, "level_overview: %s is missing or not a scenario file\n", o.scenario.c_str());
         return 1;
     }
     scenario_open(o.scenario.c_str());

@@ -200,7 +200,7 @@ TEST_F(LevelOverview, WallsShowTheirOwnTextureAndBuriedOnesAreDimmed)
     expect_near(tile_mean(0, 1), grey, 1.0, "grey stone beside the start");
     expect_near(tile_mean(10, 1), brick, 1.0, "the fill beside the closet");
     const Mean buried = tile_mean(40, 40);
-    const double kept = (256 - 180) / 256.0;
+    const double kept = (256 - 212) / 256.0;
     expect_near(buried, {brick.r * kept, brick.g * kept, brick.b * kept}, 1.5, "fill far from any floor");
 }
 

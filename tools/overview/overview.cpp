@@ -12,7 +12,7 @@ constexpr int T = OVERVIEW_TILE;
 /* Texels of a 128-texel side behind one pixel of a miniature. */
 constexpr int TEXELS_PER_PIXEL = WALL_TEXTURE_SIZE / OVERVIEW_TILE;
 /* How much of its brightness a wall that borders no open tile keeps. */
-constexpr int BURIED_WALL_DARKNESS = 180;
+constexpr int BURIED_WALL_DARKNESS = 212;
 constexpr Rgb MISSING_TEXTURE = {90, 40, 90};
 constexpr int RULER_EVERY = 8;
 

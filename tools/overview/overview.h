@@ -26,8 +26,8 @@ constexpr int OVERVIEW_HEIGHT = OVERVIEW_MAP_TOP + OVERVIEW_MAP_SIDE + 12;
 
 /* The colours that mark things; the legend names them all. */
 constexpr Rgb OVERVIEW_BACKGROUND = {24, 24, 28};
-constexpr Rgb OVERVIEW_FLOOR = {58, 58, 64};
-constexpr Rgb OVERVIEW_GRID = {48, 48, 54};
+constexpr Rgb OVERVIEW_FLOOR = {64, 64, 74};
+constexpr Rgb OVERVIEW_GRID = {54, 54, 63};
 constexpr Rgb OVERVIEW_TEXT = {225, 225, 230};
 constexpr Rgb OVERVIEW_DIM_TEXT = {150, 150, 160};
 constexpr Rgb OVERVIEW_OUTLINE = {12, 12, 14};

@@ -1,5 +1,6 @@
 #include "overview/legend.h"
 
+#include "assets/map_objects.h"
 #include "dataset/levels/map_legend.h"
 #include "overview/overview.h"
 #include "overview/symbols.h"
@@ -87,7 +88,7 @@ static void describe_map(LegendPen &legend)
 
 static void describe_items(LegendPen &legend)
 {
-    int counts[37] = {};
+    int counts[STATIC_KIND_COUNT] = {};
     for (int i = 0; i < world.static_count; i++) {
         const int kind = static_kind_of_shape(world.statics[i].type);
         if (kind >= 0) {
@@ -97,7 +98,7 @@ static void describe_items(LegendPen &legend)
     legend.heading("Items");
     bool any = false;
     for (int use = 0; use < ITEM_USE_COUNT; use++) {
-        for (int kind = 0; kind < 37; kind++) {
+        for (int kind = 0; kind < STATIC_KIND_COUNT; kind++) {
             if (counts[kind] == 0 || item_use(kind) != use) {
                 continue;
             }

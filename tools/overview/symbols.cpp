@@ -1,12 +1,14 @@
 #include "overview/symbols.h"
 
+#include "assets/map_objects.h"
 #include "overview/overview.h"
+#include "state/actor.h"
 
 #include <cmath>
 
 constexpr int T = OVERVIEW_TILE;
 
-static const ItemUse ITEM_USES[37] = {
+static const ItemUse ITEM_USES[STATIC_KIND_COUNT] = {
     ITEM_FLAT,     ITEM_BLOCKING, ITEM_BLOCKING, ITEM_BLOCKING,   ITEM_FLAT,     ITEM_HEALTH,   ITEM_BLOCKING,
     ITEM_BLOCKING, ITEM_BLOCKING, ITEM_BLOCKING, ITEM_BLOCKING,   ITEM_FLAT,     ITEM_FLAT,     ITEM_FLAT,
     ITEM_BLOCKING, ITEM_BLOCKING, ITEM_GOLD_KEY, ITEM_SILVER_KEY, ITEM_AMMO,     ITEM_AMMO,     ITEM_HEALTH,
@@ -22,7 +24,7 @@ static const char *const ITEM_USE_NAMES[ITEM_USE_COUNT] = {
 
 ItemUse item_use(int static_kind)
 {
-    return static_kind >= 0 && static_kind < 37 ? ITEM_USES[static_kind] : ITEM_FLAT;
+    return static_kind >= 0 && static_kind < STATIC_KIND_COUNT ? ITEM_USES[static_kind] : ITEM_FLAT;
 }
 
 const char *item_use_name(ItemUse use) { return use < ITEM_USE_COUNT ? ITEM_USE_NAMES[use] : "?"; }
@@ -41,7 +43,7 @@ int static_kind_of_shape(uint16_t shape)
  * slime, giant bat. */
 static const char ACTOR_LETTERS[] = "GOTHZWSNCYALDRFMB";
 
-char actor_letter(int kind) { return kind >= 0 && kind < 17 ? ACTOR_LETTERS[kind] : '?'; }
+char actor_letter(int kind) { return kind >= 0 && kind < ACTOR_KIND_COUNT ? ACTOR_LETTERS[kind] : '?'; }
 
 Rgb actor_colour(int kind)
 {

@@ -26,6 +26,7 @@ void settings_defaults()
     settings.fullscreen = false;
     settings.scale_mode = 0;
     settings.filter = false;
+    settings.rumble = true;
     replace_string(&settings.save_dir, nullptr);
     replace_string(&settings.scenario_dir, nullptr);
     game_state.difficulty = 2;
@@ -187,6 +188,13 @@ static void apply_gamepad(const char *key, const char *value)
     }
 }
 
+static void apply_controls(const char *key, const char *value)
+{
+    if (SDL_strcasecmp(key, "rumble") == 0) {
+        settings.rumble = parse_bool(value);
+    }
+}
+
 static void apply_folders(const char *key, const char *value)
 {
     if (SDL_strcasecmp(key, "savedir") == 0) {
@@ -204,6 +212,7 @@ struct ConfigSection {
 static const ConfigSection CONFIG_SECTIONS[] = {
     {"main", apply_main},   {"audio", apply_audio}, {"video", apply_video},
     {"keys", apply_keys},   {"gamepad", apply_gamepad}, {"folders", apply_folders},
+    {"controls", apply_controls},
 };
 
 int config_apply(void *, const char *section, const char *key, const char *value)
@@ -312,6 +321,7 @@ char *config_format()
            settings.fullscreen ? 1 : 0, (int)settings.scale_mode, settings.filter ? 1 : 0);
     append_key_bindings(&b);
     append_pad_bindings(&b);
+    append(&b, "[Controls]\nRumble = %d\n\n", settings.rumble ? 1 : 0);
     append(&b, "[Folders]\n");
     if (settings.save_dir) {
         append(&b, "SaveDir = %s\n", settings.save_dir);

@@ -31,8 +31,9 @@ bool event_is_press(const SDL_Event &event);
 /* Blocks, pumping events and ticking, until a press. */
 void wait_for_any_press();
 
-/* Gamepads: all opened at start-up and closed at shutdown; the event
- * filter opens pads plugged in later and renumbers after an unplug. */
+/* Gamepads: all opened at start-up (which also connects their rumble) and
+ * closed at shutdown; the event filter opens pads plugged in later and
+ * renumbers after an unplug. */
 void gamepads_open_all();
 void gamepads_close_all();
 void gamepad_added(SDL_JoystickID id);

@@ -1,5 +1,6 @@
 #include "platform/events.h"
 #include "platform/input.h"
+#include "platform/rumble.h"
 
 enum PadListAction { PADS_OPEN, PADS_RENUMBER, PADS_CLOSE };
 
@@ -24,9 +25,11 @@ static int walk_gamepads(PadListAction action)
     return count;
 }
 
+/* Also lets the world's blows and shots reach the pads. */
 void gamepads_open_all()
 {
     event_loop.gamepad_count = walk_gamepads(PADS_OPEN);
+    rumble_connect();
 }
 
 void gamepads_close_all()

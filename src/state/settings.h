@@ -17,6 +17,7 @@ struct Settings {
     bool fullscreen;
     uint8_t scale_mode;   /* 0 integer, 1 letterbox, 2 stretch */
     bool filter;
+    bool rumble;          /* gamepads rumble at blows and shots */
     char *save_dir;       /* remembered folders, owned, or none */
     char *scenario_dir;
 };

@@ -2,6 +2,7 @@
 
 #include "hud/status_bar.h"
 #include "renderer/walls.h"
+#include "state/feedback.h"
 #include "state/game_state.h"
 #include "state/play_state.h"
 #include "state/random.h"
@@ -115,6 +116,7 @@ void damage_player(uint16_t amount, uint16_t source_x, uint16_t source_y)
     if (game_state.god_mode) {
         return;
     }
+    feedback_player_hurt(amount);
     if (game_state.health > amount) {
         request_sound((uint16_t)(SOUND_CODE_PLAYER_HURT + (take_random_byte() & 1)));
         game_state.health -= amount;

@@ -2,6 +2,7 @@
 
 #include "hud/status_bar.h"
 #include "renderer/view.h"
+#include "state/feedback.h"
 #include "state/game_state.h"
 #include "state/play_state.h"
 #include "state/random.h"
@@ -210,6 +211,7 @@ void fire_bullet()
     static const uint16_t SOUNDS[] = {0, SOUND_CODE_PISTOL, SOUND_CODE_MACHINE_GUN, SOUND_CODE_CHAIN_GUN};
     GameState &g = game_state;
     request_sound(SOUNDS[is_gun(g.weapon) ? g.weapon : WEAPON_PISTOL] | EXCLUSIVE_SOUND);
+    feedback_weapon_fired(g.weapon);
     play.noise = 1;
     if (!g.god_mode && g.ammo > 0) {
         g.ammo--;
@@ -243,6 +245,7 @@ void fire_flame()
     GameState &g = game_state;
     play.noise = 1;
     request_sound(SOUND_CODE_FLAME | EXCLUSIVE_SOUND);
+    feedback_weapon_fired(g.weapon);
     if (!g.god_mode && g.fuel > 0) {
         g.fuel--;
     }
@@ -254,6 +257,7 @@ void fire_rocket()
 {
     GameState &g = game_state;
     request_sound(SOUND_CODE_ROCKET | EXCLUSIVE_SOUND);
+    feedback_weapon_fired(g.weapon);
     play.noise = 1;
     if (!g.god_mode && g.rockets > 0) {
         g.rockets--;

@@ -72,6 +72,9 @@ const char DEFAULT_FILE[] =
     "StrafeLeft = leftshoulder\n"
     "StrafeRight = rightshoulder\n"
     "\n"
+    "[Controls]\n"
+    "Rumble = 1\n"
+    "\n"
     "[Folders]\n";
 
 TEST_F(ConfigText, DefaultsAreWrittenExactly)
@@ -83,6 +86,7 @@ TEST_F(ConfigText, DefaultFileReadOverOtherSettingsRestoresDefaults)
 {
     settings.mouse = true;
     settings.sound_flags = 0;
+    settings.rumble = false;
     game_state.difficulty = 0;
     input.key_bindings[ATTACK] = SDL_SCANCODE_Q;
     input.pad_bindings[ACTION] = -7;
@@ -107,6 +111,7 @@ int view_size() { return settings.view_size; }
 int fullscreen() { return settings.fullscreen; }
 int scale_mode() { return settings.scale_mode; }
 int filter() { return settings.filter; }
+int rumble() { return settings.rumble; }
 int attack_key() { return input.key_bindings[ATTACK]; }
 int action_button() { return input.pad_bindings[ACTION]; }
 
@@ -124,6 +129,10 @@ const ReadCase READ_CASES[] = {
     {"[Audio]\nMusic = false\n", sound_flags, SOUND_EFFECTS},
     {"[Video]\nFullScreen = 1\n", fullscreen, 1},
     {"[Video]\nFilter = TrUe\n", filter, 1},
+    {"[Controls]\nRumble = 0\n", rumble, 0},
+    {"[CONTROLS]\nrumble = off\n", rumble, 0},
+    {"[Controls]\nRumble = 0\nRumble = true\n", rumble, 1},
+    {"[Gamepad]\nRumble = 0\n", rumble, 1},
     /* range rules: low bits only, past the last choice means the last */
     {"[Main]\nDifficulty = -1\n", difficulty, 3},
     {"[Main]\nDifficulty = 0\n", difficulty, 0},
@@ -261,6 +270,7 @@ void expect_same(const SettingsSnapshot &a, const SettingsSnapshot &b)
     EXPECT_EQ(a.values.fullscreen, b.values.fullscreen);
     EXPECT_EQ(a.values.scale_mode, b.values.scale_mode);
     EXPECT_EQ(a.values.filter, b.values.filter);
+    EXPECT_EQ(a.values.rumble, b.values.rumble);
     EXPECT_EQ(a.save_dir, b.save_dir);
     EXPECT_EQ(a.scenario_dir, b.scenario_dir);
     EXPECT_EQ(a.difficulty, b.difficulty);
@@ -282,6 +292,7 @@ void change_every_setting()
     settings.fullscreen = true;
     settings.scale_mode = 2;
     settings.filter = true;
+    settings.rumble = false;
     game_state.difficulty = 0;
     settings.save_dir = SDL_strdup("/tmp/saves; with = signs");
     settings.scenario_dir = SDL_strdup("Levels/Ünïcode folder");

@@ -1,0 +1,3 @@
+#include "state/feedback.h"
+
+FeedbackHooks feedback;

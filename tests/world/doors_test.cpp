@@ -91,6 +91,29 @@ TEST_F(Doors, APassOfNoTicksAddsNoSecondPair)
     EXPECT_EQ(door().position, 8);
 }
 
+TEST_F(Doors, ADoorThatNeverMovedLeavesAnotherDoorsPair)
+{
+    use_door(0);
+    update_doors();
+    passes_until(DOOR_OPEN);
+    ASSERT_EQ(world.connection_count, 1);
+    const Door &other = place_door(20, 30, 0, 1, 2);
+    use_door(1);
+    play.tics = 0;
+    update_doors();
+    EXPECT_EQ(world.connection_count, 1) << "no pair from a pass of no ticks";
+    use_door(1);
+    ASSERT_EQ(other.state, DOOR_CLOSING);
+    play.tics = 1;
+    update_doors();
+    EXPECT_EQ(other.state, DOOR_CLOSED);
+    EXPECT_EQ(door().state, DOOR_OPEN);
+    ASSERT_EQ(world.connection_count, 1) << "the open door's pair survives";
+    EXPECT_EQ(world.connections[0].a, 1);
+    EXPECT_EQ(world.connections[0].b, 2);
+    EXPECT_TRUE(world.area_awake[2]);
+}
+
 TEST_F(Doors, ReopeningWhileClosingKeepsOnePair)
 {
     use_door(0);

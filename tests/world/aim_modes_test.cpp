@@ -105,9 +105,15 @@ protected:
 
     static void SetUpTestSuite()
     {
+        const std::filesystem::path scenario = BUILD_FOLDER / "Levels" / "Stahlgard Keep (7 Levels).bin";
+        if (!std::filesystem::exists(scenario)) {
+            return;
+        }
         resources.main_file = resource_file_open((BUILD_FOLDER / "StahlKeep.bin").string().c_str(), nullptr);
-        scenario_open((BUILD_FOLDER / "Levels" / "Stahlgard Keep (7 Levels).bin").string().c_str());
-        load_game_tables();
+        if (resources.main_file) {
+            scenario_open(scenario.string().c_str());
+            load_game_tables();
+        }
     }
     static void TearDownTestSuite() { resources_close_all(); }
 

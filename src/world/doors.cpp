@@ -74,7 +74,12 @@ static void update_closing(Door &door)
         door.position = (uint16_t)position;
         return;
     }
-    disconnect_areas(door);
+    /* A door joins its areas on the pass that moves it off 0, so one still at
+     * 0 (used again on a pass of no ticks) never added a pair: the matching
+     * pair there belongs to another door between the same areas. */
+    if (door.position > 0) {
+        disconnect_areas(door);
+    }
     door.state = DOOR_CLOSED;
     door.position = 0;
 }

@@ -286,4 +286,67 @@ TEST_F(Sight, LinesLeavingTheMapAreBlocked)
     EXPECT_FALSE(can_see_player(actor));
 }
 
-} // namespace
+/* An open room with the player in its middle. */
+class Missiles : public ActorWorld {
+protected:
+    void SetUp() override
+    {
+        ActorWorld::SetUp();
+        lay_floor(10, 10, 30, 30, 3);
+        place_player(20, 20);
+    }
+};
+
+TEST_F(Missiles, FlyTowardThePlayerFromEverySide)
+{
+    /* 255 / 5 = 51 units a tick back along the line from the player. */
+    const struct {
+        int column, row;
+        int16_t dx, dy;
+    } sides[] = {{24, 20, -51, 0}, {16, 20, 51, 0}, {20, 16, 0, 51}, {20, 24, 0, -51}};
+    const struct {
+        int kind;
+        void (*launch)(Actor &);
+        uint16_t shape, projectile_kind;
+    } throwers[] = {{6, launch_missile, 7, PROJECTILE_MISSILE}, {9, launch_and_shoot, 4, PROJECTILE_FIREBALL}};
+    for (const auto &thrower : throwers) {
+        for (const auto &side : sides) {
+            SCOPED_TRACE(thrower.kind * 1000 + side.column * 10 + side.row);
+            world.actor_count = 1;
+            world.projectile_count = 0;
+            Actor &actor = place_actor(thrower.kind, side.column, side.row);
+            thrower.launch(actor);
+            ASSERT_EQ(world.projectile_count, 1);
+            const Projectile &missile = world.projectiles[0];
+            EXPECT_EQ(missile.x, actor.x);
+            EXPECT_EQ(missile.y, actor.y);
+            EXPECT_EQ(missile.area, 3);
+            EXPECT_EQ(missile.dx, side.dx);
+            EXPECT_EQ(missile.dy, side.dy);
+            EXPECT_EQ(missile.shape, thrower.shape);
+            EXPECT_EQ(missile.kind, thrower.projectile_kind);
+            EXPECT_EQ(missile.flags, 5);
+            tile_at(side.column, side.row) = 3;
+        }
+    }
+}
+
+TEST_F(Missiles, OnlyTheSecondThrowerAlsoShoots)
+{
+    game_state.god_mode = 1;
+    Actor &sorcerer = place_actor(6, 24, 20);
+    uint8_t from = random_state.position;
+    launch_missile(sorcerer);
+    EXPECT_EQ(play.noise, 0);
+    EXPECT_EQ(draws_since(from), 0);
+
+    Actor &warlock = place_actor(9, 16, 20);
+    next_random_is(255);
+    from = random_state.position;
+    launch_and_shoot(warlock);
+    EXPECT_EQ(world.projectile_count, 2);
+    EXPECT_EQ(play.noise, 1) << "the shot is heard";
+    EXPECT_EQ(draws_since(from), 2) << "its hit and its damage";
+}
+
+}  // namespace

@@ -4,6 +4,8 @@
 #include "world/pushwall.h"
 #include "world_fixture.h"
 
+#include <vector>
+
 namespace {
 
 class Doors : public OpenFloor {
@@ -89,6 +91,29 @@ TEST_F(Doors, APassOfNoTicksAddsNoSecondPair)
     update_doors();
     EXPECT_EQ(world.connection_count, 1);
     EXPECT_EQ(door().position, 8);
+}
+
+TEST_F(Doors, ADoorThatNeverMovedLeavesAnotherDoorsPair)
+{
+    use_door(0);
+    update_doors();
+    passes_until(DOOR_OPEN);
+    ASSERT_EQ(world.connection_count, 1);
+    const Door &other = place_door(20, 30, 0, 1, 2);
+    use_door(1);
+    play.tics = 0;
+    update_doors();
+    EXPECT_EQ(world.connection_count, 1) << "no pair from a pass of no ticks";
+    use_door(1);
+    ASSERT_EQ(other.state, DOOR_CLOSING);
+    play.tics = 1;
+    update_doors();
+    EXPECT_EQ(other.state, DOOR_CLOSED);
+    EXPECT_EQ(door().state, DOOR_OPEN);
+    ASSERT_EQ(world.connection_count, 1) << "the open door's pair survives";
+    EXPECT_EQ(world.connections[0].a, 1);
+    EXPECT_EQ(world.connections[0].b, 2);
+    EXPECT_TRUE(world.area_awake[2]);
 }
 
 TEST_F(Doors, ReopeningWhileClosingKeepsOnePair)
@@ -247,6 +272,64 @@ TEST_F(Pushwalls, TravelTwoTilesIn128Ticks)
         EXPECT_EQ(w.tiles_left, 0);
         EXPECT_EQ(tile_at(c + p.step_x, r + p.step_y) & TILE_SOLID, 0);
         EXPECT_EQ(tile_at(c + 2 * p.step_x, r + 2 * p.step_y) & (TILE_WALL | TILE_SOLID), TILE_WALL | TILE_SOLID);
+    }
+}
+
+TEST_F(Pushwalls, TheMovingFaceIsFoundForEachTileAndHiddenAsItIsLeft)
+{
+    /* The face toward the player of the tile the block leaves, by
+     * direction: orientation, plane and start in half tiles of tile (c, r). */
+    struct Face {
+        uint8_t orientation;
+        int plane_c, plane_r, plane_k;  /* plane = plane_c * c + plane_r * r + plane_k */
+        bool start_by_row;
+    };
+    const Face faces[4] = {{1, 0, 2, 2, false}, {2, 2, 0, 0, true}, {3, 0, 2, 0, false}, {0, 2, 0, 2, true}};
+    for (const PushCase &p : PUSHES) {
+        SCOPED_TRACE(p.direction);
+        SetUp();
+        const Face &f = faces[p.direction];
+        auto record = [&](int c, int r, uint8_t extra_flags) {
+            return BspRecord{(uint8_t)(f.plane_c * c + f.plane_r * r + f.plane_k), (uint8_t)(f.orientation | extra_flags),
+                             (uint8_t)(f.start_by_row ? 2 * r : 2 * c), (uint8_t)((f.start_by_row ? 2 * r : 2 * c) + 2),
+                             0, 0};
+        };
+        const int c = 30, r = 30, c1 = c + p.step_x, r1 = r + p.step_y;
+        std::vector<BspRecord> tree = {
+            record(c, r, 0),            /* the face's numbers on a node, not a segment */
+            record(c, r, REC_SEGMENT),  /* another start */
+            record(c, r, REC_SEGMENT),  /* another orientation */
+            record(c, r, REC_SEGMENT),  /* the first tile's face */
+            record(c1, r1, REC_SEGMENT),
+            record(c, r, REC_SEGMENT),  /* a later match is not taken */
+        };
+        tree[1].start = (uint8_t)(tree[1].start + 2);
+        tree[2].flags = (uint8_t)(REC_SEGMENT | ((f.orientation + 1) & SEG_ORIENTATION));
+        level_view.bsp = tree.data();
+        level_view.bsp_count = (uint16_t)tree.size();
+        tile_at(c, r) = TILE_PUSHWALL | TILE_WALL | TILE_SOLID;
+        start_pushwall(c, r, p.direction);
+        EXPECT_EQ(level_view.pushwall_segment, &tree[3]);
+        play.tics = 4;
+        for (int pass = 0; pass < 16; pass++) {
+            EXPECT_FALSE(tree[3].flags & SEG_HIDDEN) << pass;
+            update_pushwall();
+        }
+        EXPECT_TRUE(tree[3].flags & SEG_HIDDEN) << "hidden once the block has left the tile";
+        EXPECT_EQ(level_view.pushwall_segment, &tree[4]) << "the next tile's face";
+        EXPECT_FALSE(tree[4].flags & SEG_HIDDEN);
+        for (int pass = 0; pass < 16; pass++) {
+            update_pushwall();
+        }
+        EXPECT_EQ(world.pushwall.tiles_left, 0);
+        EXPECT_TRUE(tree[4].flags & SEG_HIDDEN);
+        EXPECT_FALSE(tree[5].flags & SEG_HIDDEN);
+        for (int i : {0, 1, 2}) {
+            EXPECT_FALSE(tree[i].flags & SEG_HIDDEN) << i;
+        }
+        level_view.bsp = nullptr;
+        level_view.bsp_count = 0;
+        level_view.pushwall_segment = nullptr;
     }
 }
 

@@ -258,7 +258,16 @@ static void fight(BotCommand &cmd, int index, bool mobile)
     const Actor &me = player();
     const bool in_doorway = (tile_at(me.x >> 8, me.y >> 8) & TILE_DOOR) != 0;
     const bool bullets = game_state.weapon >= WEAPON_PISTOL && game_state.weapon <= WEAPON_CHAIN_GUN;
-    if (mobile && !game_state.god_mode && thrower && (in_doorway || d < THROWER_DISTANCE + 150 * (int)(bot.variant % 3))) {
+    const bool sorcerer = enemy.kind == KIND_SORCERER;
+    if (mobile && !game_state.god_mode && sorcerer && bullets) {
+        /* The sorcerer only throws missiles, and bullets from afar cannot
+         * bring it down before they run out: into its room, out of the
+         * doorway where missiles cannot be side-stepped, and close. */
+        if (in_doorway || d > BOSS_CLOSE_IN) {
+            cmd.command |= CMD_FORWARD | (in_doorway ? CMD_RUN : 0);
+        }
+    } else if (mobile && !game_state.god_mode && thrower &&
+               (in_doorway || d < THROWER_DISTANCE + 150 * (int)(bot.variant % 3))) {
         /* Back, out of reach and out of any doorway, where missiles cannot
          * be side-stepped. */
         cmd.command |= CMD_BACKWARD | CMD_RUN;
@@ -281,7 +290,7 @@ static void fight(BotCommand &cmd, int index, bool mobile)
      * enough for a full hit. */
     const bool patient = !game_state.god_mode && d >= PATIENT_RANGE && bot.variant % 5 != 4 &&
                          ((!automatic_weapon() && bot.pass - bot.fight_since < PATIENT_PASSES) ||
-                          (bullets && is_boss(enemy) && !thrower));
+                          (bullets && is_boss(enemy) && (!thrower || sorcerer)));
     int under_distance = 0;
     if (absolute(turn) <= tolerance && !patient && find_target(under_distance)) {
         press_attack(cmd);

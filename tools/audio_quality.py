@@ -9,7 +9,8 @@ fails (the renders are bit-exact, so the figures are too).
 
 Definitions: a note's harmonic energy is the energy within max(2.5 Hz,
 1.5 %) of a multiple of its fundamental, the rest above 20 Hz is
-non-harmonic; loudness is BS.1770 (K-weighted, gated) in LUFS; an 8-bit
+non-harmonic; loudness is BS.1770 (K-weighted, gated) in LUFS, of an
+effect as stored (its stream plays it at 0.75, -2.5 dB); an 8-bit
 tail's signal-to-noise ratio is its RMS over 10 ms windows against the
 noise of rounding to one step (q^2/12), from its loudest window to where
 it falls silent (below half a step RMS), the last window before that
@@ -375,7 +376,7 @@ def measure(r, work, reference):
         edges[sid] = edge_steps(x, False)
         dc[sid] = x.mean()
         snr[sid] = tail_snr(x)
-        m[f'lufs {sid}'] = loudness(x * EFFECT_GAIN, rate)
+        m[f'lufs {sid}'] = loudness(x, rate)
     m['effect peak'] = max(np.abs(x).max() for x in fx.values()) * EFFECT_GAIN
     # Songs.
     song_peak = 0.0

@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+/* Full scale is 1; the effect stream plays at 0.75 of it. */
+constexpr double EFFECT_PEAK = 0.6;
+
 std::vector<uint16_t> effect_ids()
 {
     std::vector<uint16_t> ids;
@@ -9,6 +12,17 @@ std::vector<uint16_t> effect_ids()
         ids.push_back(id);
     }
     return ids;
+}
+
+/* Every effect at one loudness by kind, weapons a little above voices and
+ * the rest; peaks are held low enough that an effect over the loudest
+ * song stays clear of clipping. */
+static double effect_loudness(uint16_t id)
+{
+    switch (id) {
+    case 140: case 141: case 142: case 143: case 144: case 145: case 146: case 159: case 168: return -14;
+    default: return -16;
+    }
 }
 
 static std::function<double(double)> hz(double f)
@@ -117,6 +131,9 @@ Wave effect_wave(uint16_t id)
     case 169: w = shot(55, 0.25, 700, 169); mix(w, tone(0.1, WAVE_NOISE, hz(0), decay(0.001, 0.02), 170), 0.3); break;
     default: w = tone(0.2, WAVE_SINE, hz(440), decay(0.01, 0.1)); break;
     }
-    normalise(w, 0.85);
+    Finish how;
+    how.lufs = effect_loudness(id);
+    how.peak = EFFECT_PEAK;
+    finish(w, how);
     return w;
 }

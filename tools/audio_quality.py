@@ -12,9 +12,9 @@ Definitions: a note's harmonic energy is the energy within max(2.5 Hz,
 non-harmonic; loudness is BS.1770 (K-weighted, gated) in LUFS, of an
 effect as stored (its stream plays it at 0.75, -2.5 dB); an 8-bit
 tail's signal-to-noise ratio is its RMS over 10 ms windows against the
-noise of rounding to one step (q^2/12), from its loudest window to where
-it falls silent (below half a step RMS), the last window before that
-being its fade-out."""
+noise of rounding to one step (q^2/12), from its loudest window on, while
+it is audible (half a step RMS or more), windows next to silence being
+fades."""
 import argparse
 import math
 import os
@@ -266,11 +266,10 @@ def loop_figures(x, rate, base, start, end):
     return ratio, swing, side
 
 
-def tail_snr(x):
+def tail_snr(x, rate):
     """Worst signal-to-noise ratio of 10 ms windows from the loudest on,
-    while the sound is audible (the window that fades into silence or the
-    end is the fade, not the tail)."""
-    n = max(1, len(x) // 100) if len(x) < 2205 else 221
+    while the sound is audible; a window next to silence is a fade."""
+    n = int(round(0.01 * rate))
     windows = len(x) // n
     if windows < 3:
         return 99.0
@@ -278,8 +277,8 @@ def tail_snr(x):
     noise = (1 / 128) / math.sqrt(12)          # rounding to one step, RMS
     audible = rms >= 0.5 / 128
     worst = 99.0
-    for i in range(int(np.argmax(rms)), windows - 1):
-        if audible[i] and audible[i + 1]:
+    for i in range(max(1, int(np.argmax(rms))), windows - 1):
+        if audible[i - 1] and audible[i] and audible[i + 1]:
             worst = min(worst, 20 * math.log10(rms[i] / noise))
     return worst
 
@@ -367,7 +366,7 @@ def measure(r, work, reference):
         edges[role] = edge_steps(x, looped)
         dc[role] = (x[start:end + 1] if looped else x).mean()
         if not looped:
-            snr[role] = tail_snr(x)
+            snr[role] = tail_snr(x, rate)
     # Effects.
     fx = {}
     for sid in EFFECTS:
@@ -375,7 +374,7 @@ def measure(r, work, reference):
         fx[sid] = x
         edges[sid] = edge_steps(x, False)
         dc[sid] = x.mean()
-        snr[sid] = tail_snr(x)
+        snr[sid] = tail_snr(x, rate)
         m[f'lufs {sid}'] = loudness(x, rate)
     m['effect peak'] = max(np.abs(x).max() for x in fx.values()) * EFFECT_GAIN
     # Songs.

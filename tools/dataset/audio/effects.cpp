@@ -3,7 +3,7 @@
 #include <cmath>
 
 /* Full scale is 1; the effect stream plays at 0.75 of it. */
-constexpr double EFFECT_PEAK = 0.6;
+constexpr double EFFECT_PEAK = 0.4;
 
 std::vector<uint16_t> effect_ids()
 {

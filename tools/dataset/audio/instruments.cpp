@@ -50,14 +50,15 @@ using Partials = std::function<double(int k, size_t i)>;
 
 /* Harmonics of the base note below the sample's Nyquist frequency, each
  * at a fixed phase, so the waveform of one period repeats exactly while
- * the amplitudes hold still. */
+ * the amplitudes hold still. Seed 0 gives phases that spread each period's
+ * energy evenly (a low peak for its loudness); others random phases. */
 static Wave harmonic_wave(const Pitch &p, size_t length, const Partials &amp, uint32_t seed)
 {
     const int top = (p.period - 1) / 2;
     std::vector<double> phase(top + 1);
     Rng rng(seed);
-    for (double &ph : phase) {
-        ph = 2 * M_PI * rng.unit();
+    for (int k = 0; k <= top; k++) {
+        phase[k] = seed == 0 ? M_PI * k * k / top : 2 * M_PI * rng.unit();
     }
     Wave w(length);
     for (size_t i = 0; i < length; i++) {
@@ -124,7 +125,7 @@ static Bytes strings()
     return looped(p, 0.08, loop_periods, 0.08, [=](int k, size_t i) {
         const double cycles = (double)(k % 2 + 1) * ((double)i - (double)attack) / (double)loop;
         return 1.0 / k * (1 + 0.2 * std::sin(2 * M_PI * cycles + k));
-    }, 3);
+    }, 0);
 }
 
 static Bytes brass()
@@ -211,22 +212,29 @@ std::vector<Instrument> instruments()
     twin(PROGRAM_BRASS_LOW, PROGRAM_BRASS, OWN_RATE);
     twin(PROGRAM_BRASS_HIGH, PROGRAM_BRASS, OWN_RATE);
     {
-        Wave kick = tone(0.35, WAVE_SINE, sweep(150, 45, 0.12), decay(0.002, 0.09), 1, DRUM_RATE);
+        /* The drums are short, each over before it is struck again, so
+         * that a stroke seldom needs a second voice while the last fades. */
+        Wave kick = tone(0.35, WAVE_SINE, sweep(150, 45, 0.12), decay(0.002, 0.07), 1, DRUM_RATE);
         Wave click = noise(0.01, 0.0005, 0.003, 35);
         low_pass(click, 3000, DRUM_RATE);
         mix(kick, click, 0.5);
         add(PROGRAM_KICK, one_shot(kick, 60, DRUM_RATE, 0.0005), OWN_RATE | NO_LOOP, FIXED | EXCLUSIVE);
     }
     {
-        Wave snare = noise(0.3, 0.001, 0.06, 38);
-        low_pass(snare, 6000, DRUM_RATE);
+        Wave snare = noise(0.3, 0.001, 0.045, 38);
+        low_pass(snare, 5000, DRUM_RATE);
+        low_pass(snare, 5000, DRUM_RATE);
         mix(snare, tone(0.15, WAVE_SINE, sweep(240, 160, 0.05), decay(0.001, 0.04), 1, DRUM_RATE), 0.7);
         add(PROGRAM_SNARE, one_shot(snare, 60, DRUM_RATE, 0.0005), OWN_RATE | NO_LOOP, FIXED | EXCLUSIVE);
     }
     {
-        Wave hat = noise(0.12, 0.0005, 0.025, 42);
+        /* Noise filtered into a band, steeply above it: a bright but not
+         * a hissing metal. */
+        Wave hat = noise(0.12, 0.0005, 0.02, 42);
         high_pass(hat, 6000, DRUM_RATE);
-        low_pass(hat, 11000, DRUM_RATE);
+        for (int pass = 0; pass < 3; pass++) {
+            low_pass(hat, 8000, DRUM_RATE);
+        }
         add(PROGRAM_HIHAT, one_shot(hat, 60, DRUM_RATE, 0.0005), OWN_RATE | NO_LOOP, FIXED | EXCLUSIVE);
     }
     {
@@ -235,9 +243,11 @@ std::vector<Instrument> instruments()
         add(PROGRAM_TOM, one_shot(tom, p.key, p.rate, 0.001), OWN_RATE | NO_LOOP, 0);
     }
     {
-        Wave crash = noise(1.5, 0.002, 0.45, 49);
+        Wave crash = noise(1.0, 0.002, 0.3, 49);
         high_pass(crash, 3000, DRUM_RATE);
-        low_pass(crash, 10000, DRUM_RATE);
+        for (int pass = 0; pass < 3; pass++) {
+            low_pass(crash, 7000, DRUM_RATE);
+        }
         add(PROGRAM_CRASH, one_shot(crash, 60, DRUM_RATE, 0.001), OWN_RATE | NO_LOOP, FIXED | EXCLUSIVE);
     }
     return out;

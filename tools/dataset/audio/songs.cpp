@@ -40,12 +40,12 @@ static const int MAJOR[7] = {0, 2, 4, 5, 7, 9, 11};
 static const int MINOR[7] = {0, 2, 3, 5, 7, 8, 10};
 
 static const SongPlan PLANS[] = {
-    {SONG_TITLE_ID, "Stahlgard Keep", 84, 72, 14, 50, true, {0, 0, 5, 5, 3, 3, 4, 4, 0, 5, 3, 4, 0, 6, 4, 4}, PROGRAM_BRASS, PROGRAM_STRINGS, DRUMS_MARCH, 7, {100, 90, 76, 100, 90, 90, 80}},
-    {SONG_INTERMISSION_ID, "Floor Completed", 120, 126, 4, 60, false, {0, 3, 4, 0, 5, 3, 4, 4}, PROGRAM_PLUCK, PROGRAM_BELL, DRUMS_LIGHT, 11, {100, 90, 76, 100, 90, 90, 80}},
-    {SONG_LEVEL_FIRST_ID, "Guard Duty", 132, 138, 8, 52, true, {0, 0, 3, 4, 0, 5, 3, 4, 0, 0, 3, 4, 5, 3, 4, 4}, PROGRAM_LEAD, PROGRAM_STRINGS, DRUMS_ROCK, 21, {100, 90, 76, 100, 90, 90, 80}},
-    {SONG_LEVEL_FIRST_ID + 1, "Deep Cellars", 100, 96, 8, 45, true, {0, 6, 5, 4, 0, 6, 5, 4, 3, 3, 0, 0, 5, 6, 4, 4}, PROGRAM_PLUCK, PROGRAM_STRINGS, DRUMS_HALF, 33, {100, 90, 76, 100, 90, 90, 80}},
-    {SONG_LEVEL_FIRST_ID + 2, "The Chase", 150, 156, 8, 55, true, {0, 5, 6, 0, 0, 5, 6, 4, 3, 4, 5, 4, 3, 4, 6, 4}, PROGRAM_BRASS, PROGRAM_LEAD, DRUMS_GALLOP, 45, {100, 90, 76, 100, 90, 90, 80}},
-    {SONG_LEVEL_FIRST_ID + 3, "Iron Lord", 140, 132, 12, 48, true, {0, 1, 0, 1, 5, 4, 5, 4, 0, 1, 0, 6, 5, 4, 1, 4}, PROGRAM_LEAD, PROGRAM_BRASS, DRUMS_ROCK, 57, {100, 90, 76, 100, 90, 90, 80}},
+    {SONG_TITLE_ID, "Stahlgard Keep", 84, 72, 14, 50, true, {0, 0, 5, 5, 3, 3, 4, 4, 0, 5, 3, 4, 0, 6, 4, 4}, PROGRAM_BRASS, PROGRAM_STRINGS, DRUMS_MARCH, 7, {123, 104, 98, 112, 113, 123, 100}},
+    {SONG_INTERMISSION_ID, "Floor Completed", 120, 126, 4, 60, false, {0, 3, 4, 0, 5, 3, 4, 4}, PROGRAM_PLUCK, PROGRAM_BELL, DRUMS_LIGHT, 11, {123, 104, 98, 112, 113, 123, 100}},
+    {SONG_LEVEL_FIRST_ID, "Guard Duty", 132, 138, 8, 52, true, {0, 0, 3, 4, 0, 5, 3, 4, 0, 0, 3, 4, 5, 3, 4, 4}, PROGRAM_LEAD, PROGRAM_STRINGS, DRUMS_ROCK, 21, {115, 96, 91, 105, 104, 116, 92}},
+    {SONG_LEVEL_FIRST_ID + 1, "Deep Cellars", 100, 96, 8, 45, true, {0, 6, 5, 4, 0, 6, 5, 4, 3, 3, 0, 0, 5, 6, 4, 4}, PROGRAM_PLUCK, PROGRAM_STRINGS, DRUMS_HALF, 33, {123, 104, 98, 107, 113, 123, 100}},
+    {SONG_LEVEL_FIRST_ID + 2, "The Chase", 150, 156, 8, 55, true, {0, 5, 6, 0, 0, 5, 6, 4, 3, 4, 5, 4, 3, 4, 6, 4}, PROGRAM_BRASS, PROGRAM_LEAD, DRUMS_GALLOP, 45, {115, 96, 91, 105, 104, 116, 92}},
+    {SONG_LEVEL_FIRST_ID + 3, "Iron Lord", 140, 132, 12, 48, true, {0, 1, 0, 1, 5, 4, 5, 4, 0, 1, 0, 6, 5, 4, 1, 4}, PROGRAM_LEAD, PROGRAM_BRASS, DRUMS_ROCK, 57, {115, 96, 91, 105, 104, 116, 92}},
 };
 
 static int scale_key(const SongPlan &p, int degree)
@@ -113,6 +113,34 @@ static void ramp(MidiTrack &t, uint8_t channel, uint8_t number, uint32_t at, uin
         t.events.push_back(controller(at, channel, number, (uint8_t)(v + direction)));
         at += every;
     }
+}
+
+/* A note's release lasts 4 s and an exclusive instrument fades its last
+ * note over 10 ms only when the next starts, so every new note would need
+ * a second voice for a moment: with one voice per part that forces steals.
+ * All sound off on the channel a little before each note (and before the
+ * loop) ends the last one quickly, so its voice is free again in time. */
+constexpr uint32_t FREE_AHEAD_TICKS = 24;  /* at least 19 ms at our tempos */
+
+static void free_voices_ahead(MidiTrack &t, uint32_t end)
+{
+    std::vector<MidiMessage> ahead;
+    bool used[16] = {};
+    for (const MidiMessage &e : t.events) {
+        if ((e.bytes[0] & 0xF0) == 0x90) {
+            const uint8_t channel = e.bytes[0] & 0x0F;
+            used[channel] = true;
+            if (e.tick >= FREE_AHEAD_TICKS) {
+                ahead.push_back(controller(e.tick - FREE_AHEAD_TICKS, channel, 120, 0));
+            }
+        }
+    }
+    for (uint8_t channel = 0; channel < 16; channel++) {
+        if (used[channel]) {
+            ahead.push_back(controller(end - FREE_AHEAD_TICKS, channel, 120, 0));
+        }
+    }
+    t.events.insert(t.events.end(), ahead.begin(), ahead.end());
 }
 
 static MidiSong compose(const SongPlan &p)
@@ -221,7 +249,9 @@ static MidiSong compose(const SongPlan &p)
         }
     }
 
-    /* Drums, one channel per drum. */
+    /* Drums, one channel per drum. The crash only where the song leaves a
+     * voice for it: melody, bass, harmony and drums take one voice each. */
+    const bool crash = struck || p.drums == DRUMS_MARCH;
     MidiTrack drums{"drums", {}, end};
     channel_setup(drums, CH_KICK, PROGRAM_KICK, p.mix.kick, 64);
     channel_setup(drums, CH_SNARE, PROGRAM_SNARE, p.mix.snare, 60);
@@ -229,7 +259,7 @@ static MidiSong compose(const SongPlan &p)
     channel_setup(drums, CH_CRASH, PROGRAM_CRASH, p.mix.crash, 48);
     for (uint32_t b = 0; b < bars; b++) {
         const uint32_t at = b * bar;
-        if (b % 8 == 0) {
+        if (b % 8 == 0 && crash) {
             note(drums, CH_CRASH, at, q, 49, 100);
         }
         switch (p.drums) {
@@ -269,6 +299,9 @@ static MidiSong compose(const SongPlan &p)
     }
 
     song.tracks = {conductor, melody, bass, harmony, drums};
+    for (size_t t = 1; t < song.tracks.size(); t++) {
+        free_voices_ahead(song.tracks[t], end);
+    }
     return song;
 }
 

@@ -128,26 +128,28 @@ static void remove_dc(Wave &w)
 
 static double fade_shape(double x) { return 0.5 - 0.5 * std::cos(M_PI * std::clamp(x, 0.0, 1.0)); }
 
-/* Ends the sound where its 10 ms RMS last reaches `floor`, fading over
- * `fade` samples up to there. */
-static void cut_tail(Wave &w, double floor, size_t window, size_t fade)
+/* Silences every stretch whose RMS over `window` samples (centred) is
+ * below `floor`, fading over `fade` samples at each edge, and drops the
+ * silence after the last sound: the quiet ends of decays, where the 8-bit
+ * rounding noise would be heard against them, are left out. */
+static void gate(Wave &w, double floor, size_t window, size_t fade)
 {
-    size_t end = 0;
-    double sum = 0;
+    std::vector<double> sums(w.size() + 1, 0.0);
     for (size_t i = 0; i < w.size(); i++) {
-        sum += (double)w[i] * w[i];
-        if (i >= window) {
-            sum -= (double)w[i - window] * w[i - window];
-        }
-        if (i + 1 >= window && sum / (double)window >= floor * floor) {
+        sums[i + 1] = sums[i] + (double)w[i] * w[i];
+    }
+    size_t end = 0;
+    double gain = 0;
+    for (size_t i = 0; i < w.size(); i++) {
+        const size_t from = i > window / 2 ? i - window / 2 : 0, to = std::min(w.size(), from + window);
+        const bool open = (sums[to] - sums[from]) / (double)window >= floor * floor;
+        gain = open ? std::min(1.0, gain + 1.0 / (double)fade) : std::max(0.0, gain - 1.0 / (double)fade);
+        w[i] = (float)(w[i] * fade_shape(gain));
+        if (gain > 0) {
             end = i + 1;
         }
     }
-    end = std::max(end, std::min(w.size(), fade + 1));
-    w.resize(end);
-    for (size_t i = 0; i < fade && i < end; i++) {
-        w[end - 1 - i] = (float)(w[end - 1 - i] * fade_shape((double)i / (double)fade));
-    }
+    w.resize(std::max<size_t>(end + 1, 2));
 }
 
 /* Rounds peaks above `limit` off softly, leaving lower levels as they are. */
@@ -171,21 +173,24 @@ void finish(Wave &w, const Finish &how)
     }
     remove_dc(w);
     normalise(w, how.peak);
-    if (how.lufs != 0) {
-        /* Loudness first, then the peaks that overshoot are rounded off,
-         * which takes a little loudness away: a few rounds settle it. */
+    const double floor = std::pow(10.0, how.tail_dbfs / 20);
+    const size_t window = samples_for(0.01, how.rate), fade = std::max<size_t>(2, samples_for(how.fade_out, how.rate));
+    if (how.lufs == 0) {
+        gate(w, floor, window, fade);
+    } else {
+        /* Loudness, then the peaks that overshoot are rounded off and the
+         * quiet ends gated, which moves the loudness: a few rounds settle it. */
         const Wave original = w;
         double gain = 1;
-        for (int round = 0; round < 6; round++) {
+        for (int round = 0; round < 8; round++) {
             w = original;
             for (float &v : w) {
                 v = (float)(v * gain);
             }
             soft_limit(w, how.peak);
+            gate(w, floor, window, fade);
             gain *= std::pow(10.0, (how.lufs - loudness_lufs(w, how.rate)) / 20);
         }
     }
-    cut_tail(w, std::pow(10.0, how.tail_dbfs / 20), samples_for(0.01, how.rate),
-             std::max<size_t>(2, samples_for(how.fade_out, how.rate)));
     remove_dc(w);
 }

@@ -11,7 +11,7 @@ Definitions: a note's harmonic energy is the energy within max(2.5 Hz,
 1.5 %) of a multiple of its fundamental, the rest above 20 Hz is
 non-harmonic; loudness is BS.1770 (K-weighted, gated) in LUFS, of an
 effect as stored (its stream plays it at 0.75, -2.5 dB); an 8-bit
-tail's signal-to-noise ratio is its RMS over 10 ms windows against the
+tail's signal-to-noise ratio is its RMS over 20 ms windows against the
 noise of rounding to one step (q^2/12), from its loudest window on, while
 it is audible (half a step RMS or more), windows next to silence being
 fades."""
@@ -267,9 +267,9 @@ def loop_figures(x, rate, base, start, end):
 
 
 def tail_snr(x, rate):
-    """Worst signal-to-noise ratio of 10 ms windows from the loudest on,
+    """Worst signal-to-noise ratio of 20 ms windows from the loudest on,
     while the sound is audible; a window next to silence is a fade."""
-    n = int(round(0.01 * rate))
+    n = int(round(0.02 * rate))
     windows = len(x) // n
     if windows < 3:
         return 99.0

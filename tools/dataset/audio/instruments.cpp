@@ -222,8 +222,9 @@ std::vector<Instrument> instruments()
     }
     {
         Wave snare = noise(0.3, 0.001, 0.045, 38);
-        low_pass(snare, 5000, DRUM_RATE);
-        low_pass(snare, 5000, DRUM_RATE);
+        for (int pass = 0; pass < 4; pass++) {
+            low_pass(snare, 5000, DRUM_RATE);
+        }
         mix(snare, tone(0.15, WAVE_SINE, sweep(240, 160, 0.05), decay(0.001, 0.04), 1, DRUM_RATE), 0.7);
         add(PROGRAM_SNARE, one_shot(snare, 60, DRUM_RATE, 0.0005), OWN_RATE | NO_LOOP, FIXED | EXCLUSIVE);
     }
@@ -231,9 +232,10 @@ std::vector<Instrument> instruments()
         /* Noise filtered into a band, steeply above it: a bright but not
          * a hissing metal. */
         Wave hat = noise(0.12, 0.0005, 0.02, 42);
-        high_pass(hat, 6000, DRUM_RATE);
-        for (int pass = 0; pass < 3; pass++) {
-            low_pass(hat, 8000, DRUM_RATE);
+        high_pass(hat, 4000, DRUM_RATE);
+        high_pass(hat, 4000, DRUM_RATE);
+        for (int pass = 0; pass < 6; pass++) {
+            low_pass(hat, 5500, DRUM_RATE);
         }
         add(PROGRAM_HIHAT, one_shot(hat, 60, DRUM_RATE, 0.0005), OWN_RATE | NO_LOOP, FIXED | EXCLUSIVE);
     }
@@ -245,8 +247,8 @@ std::vector<Instrument> instruments()
     {
         Wave crash = noise(1.0, 0.002, 0.3, 49);
         high_pass(crash, 3000, DRUM_RATE);
-        for (int pass = 0; pass < 3; pass++) {
-            low_pass(crash, 7000, DRUM_RATE);
+        for (int pass = 0; pass < 6; pass++) {
+            low_pass(crash, 5000, DRUM_RATE);
         }
         add(PROGRAM_CRASH, one_shot(crash, 60, DRUM_RATE, 0.001), OWN_RATE | NO_LOOP, FIXED | EXCLUSIVE);
     }

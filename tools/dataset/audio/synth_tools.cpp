@@ -140,9 +140,13 @@ static void gate(Wave &w, double floor, size_t window, size_t fade)
     }
     size_t end = 0;
     double gain = 0;
+    bool open = false;
     for (size_t i = 0; i < w.size(); i++) {
+        /* It opens at the floor and closes 3 dB below it, so that a sound
+         * hovering at the floor is not chopped. */
         const size_t from = i > window / 2 ? i - window / 2 : 0, to = std::min(w.size(), from + window);
-        const bool open = (sums[to] - sums[from]) / (double)window >= floor * floor;
+        const double power = (sums[to] - sums[from]) / (double)window;
+        open = power >= floor * floor * (open ? 0.5 : 1.0);
         gain = open ? std::min(1.0, gain + 1.0 / (double)fade) : std::max(0.0, gain - 1.0 / (double)fade);
         w[i] = (float)(w[i] * fade_shape(gain));
         if (gain > 0) {
@@ -174,12 +178,14 @@ void finish(Wave &w, const Finish &how)
     remove_dc(w);
     normalise(w, how.peak);
     const double floor = std::pow(10.0, how.tail_dbfs / 20);
-    const size_t window = samples_for(0.01, how.rate), fade = std::max<size_t>(2, samples_for(how.fade_out, how.rate));
+    const size_t window = samples_for(0.02, how.rate), fade = std::max<size_t>(2, samples_for(how.fade_out, how.rate));
     if (how.lufs == 0) {
         gate(w, floor, window, fade);
     } else {
         /* Loudness, then the peaks that overshoot are rounded off and the
-         * quiet ends gated, which moves the loudness: a few rounds settle it. */
+         * quiet ends gated, which moves the loudness: a few rounds settle it.
+         * At most 6 dB of peaks are rounded off; a sound that would need more
+         * stays a little quieter rather than turning into a buzz. */
         const Wave original = w;
         double gain = 1;
         for (int round = 0; round < 8; round++) {
@@ -189,8 +195,11 @@ void finish(Wave &w, const Finish &how)
             }
             soft_limit(w, how.peak);
             gate(w, floor, window, fade);
-            gain *= std::pow(10.0, (how.lufs - loudness_lufs(w, how.rate)) / 20);
+            gain = std::min(2.0, gain * std::pow(10.0, (how.lufs - loudness_lufs(w, how.rate)) / 20));
         }
     }
     remove_dc(w);
+    if (peak_of(w) > how.peak) {
+        normalise(w, how.peak);
+    }
 }

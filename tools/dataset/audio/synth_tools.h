@@ -36,7 +36,7 @@ size_t samples_for(double seconds, double rate = SOUND_RATE);
 /* How a one-shot sound is finished. Its level is set by peak, or by
  * loudness when `lufs` is not 0 (peaks above `peak` are then rounded off
  * softly); its start fades in, its DC is removed, and wherever it falls
- * below `tail_dbfs` (RMS over 10 ms), where the 8-bit rounding noise would
+ * below `tail_dbfs` (RMS over 20 ms), where the 8-bit rounding noise would
  * be heard against it, it fades out to silence. */
 struct Finish {
     double rate = SOUND_RATE;
@@ -44,6 +44,6 @@ struct Finish {
     double fade_out = 0.005;    /* seconds, into each silence */
     double peak = 0.98;
     double lufs = 0;
-    double tail_dbfs = -20;
+    double tail_dbfs = -19;
 };
 void finish(Wave &w, const Finish &how);

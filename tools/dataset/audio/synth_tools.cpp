@@ -184,7 +184,7 @@ void finish(Wave &w, const Finish &how)
     } else {
         /* Loudness, then the peaks that overshoot are rounded off and the
          * quiet ends gated, which moves the loudness: a few rounds settle it.
-         * At most 6 dB of peaks are rounded off; a sound that would need more
+         * At most 9 dB of peaks are rounded off; a sound that would need more
          * stays a little quieter rather than turning into a buzz. */
         const Wave original = w;
         double gain = 1;
@@ -195,7 +195,7 @@ void finish(Wave &w, const Finish &how)
             }
             soft_limit(w, how.peak);
             gate(w, floor, window, fade);
-            gain = std::min(2.0, gain * std::pow(10.0, (how.lufs - loudness_lufs(w, how.rate)) / 20));
+            gain = std::min(2.8, gain * std::pow(10.0, (how.lufs - loudness_lufs(w, how.rate)) / 20));
         }
     }
     remove_dc(w);

@@ -4,6 +4,7 @@
 #include "dataset/audio/instruments.h"
 
 #include <algorithm>
+#include <cmath>
 
 /* Channels: the drums sit on 9 and up, one drum per channel, since each
  * instrument is one sample. */
@@ -115,32 +116,33 @@ static void ramp(MidiTrack &t, uint8_t channel, uint8_t number, uint32_t at, uin
     }
 }
 
-/* A note's release lasts 4 s and an exclusive instrument fades its last
- * note over 10 ms only when the next starts, so every new note would need
- * a second voice for a moment: with one voice per part that forces steals.
- * All sound off on the channel a little before each note (and before the
- * loop) ends the last one quickly, so its voice is free again in time. */
-constexpr uint32_t FREE_AHEAD_TICKS = 24;  /* at least 19 ms at our tempos */
-
-static void free_voices_ahead(MidiTrack &t, uint32_t end)
+/* A sustained note's release lasts 4 s, and an exclusive instrument fades
+ * its last note over 10 ms only when the next starts, so every new note of
+ * the melody or the harmony would need a second voice for a moment: with
+ * one voice per part that forces steals. All sound off on the channel just
+ * ahead of each note (and of the loop) ends the last one's release quickly
+ * enough that its voice is free again in time: `ahead` ticks are at least
+ * 13 ms at the song's fastest tempo (the quick fade and a block). Drums
+ * and bass need none: their short samples end by themselves. */
+static void free_voices_ahead(MidiTrack &t, uint32_t end, uint32_t ahead)
 {
-    std::vector<MidiMessage> ahead;
+    std::vector<MidiMessage> cuts;
     bool used[16] = {};
     for (const MidiMessage &e : t.events) {
         if ((e.bytes[0] & 0xF0) == 0x90) {
             const uint8_t channel = e.bytes[0] & 0x0F;
             used[channel] = true;
-            if (e.tick >= FREE_AHEAD_TICKS) {
-                ahead.push_back(controller(e.tick - FREE_AHEAD_TICKS, channel, 120, 0));
+            if (e.tick >= ahead) {
+                cuts.push_back(controller(e.tick - ahead, channel, 120, 0));
             }
         }
     }
     for (uint8_t channel = 0; channel < 16; channel++) {
         if (used[channel]) {
-            ahead.push_back(controller(end - FREE_AHEAD_TICKS, channel, 120, 0));
+            cuts.push_back(controller(end - ahead, channel, 120, 0));
         }
     }
-    t.events.insert(t.events.end(), ahead.begin(), ahead.end());
+    t.events.insert(t.events.end(), cuts.begin(), cuts.end());
 }
 
 static MidiSong compose(const SongPlan &p)
@@ -298,10 +300,10 @@ static MidiSong compose(const SongPlan &p)
         }
     }
 
+    const uint32_t ahead = (uint32_t)std::ceil(13.0 * std::max(p.bpm, p.bpm_later) * q / 60000.0);
+    free_voices_ahead(melody, end, ahead);
+    free_voices_ahead(harmony, end, ahead);
     song.tracks = {conductor, melody, bass, harmony, drums};
-    for (size_t t = 1; t < song.tracks.size(); t++) {
-        free_voices_ahead(song.tracks[t], end);
-    }
     return song;
 }
 

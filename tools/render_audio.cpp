@@ -4,14 +4,19 @@
  *
  *   render_audio --rsrc FILE [--scenario FILE] --song ID [--seconds S] --out FILE.wav [--events]
  *   render_audio --rsrc FILE --midi FILE.mid [--seconds S] --out FILE.wav [--events]
- *   render_audio --rsrc FILE [--scenario FILE] --sound ID --out FILE.wav
+ *   render_audio --rsrc FILE [--scenario FILE] --sound ID --out FILE.wav [--info]
  *
  * Songs are written as 44100 Hz stereo 32-bit float WAV after the music
  * stream's gain, so a peak above 1.0 is a clip; without --seconds one loop
  * period is rendered. An effect is written as the unsigned 8-bit mono
  * samples an effect channel queues, at the sound's own rate. --events
  * prints every dispatched event as "MS TYPE CHANNEL DATA1 DATA2" (times
- * counted from the song's start across loops). */
+ * counted from the song's start across loops). --voices prints how the
+ * eight voices were shared: "steal MS CHANNEL KEY DBFS" for a note-on that
+ * took a voice still sounding (at the level it had then), "dropped MS
+ * CHANNEL KEY" for one that found none, and last "busy FRACTION", the
+ * share of 64-frame blocks with every voice in use. --info prints a
+ * sound's header: "rate HZ base KEY loop START END count N". */
 #include "audio/audio.h"
 #include "audio/music.h"
 #include "audio/sound_table.h"
@@ -19,6 +24,8 @@
 #include "resources/game_data.h"
 #include "writer/wav_writer.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -34,13 +41,15 @@ struct Options {
     int sound = -1;
     double seconds = -1;
     bool events = false;
+    bool voices = false;
+    bool info = false;
 };
 
 static void usage()
 {
     std::fprintf(stderr,
                  "usage: render_audio --rsrc FILE [--scenario FILE] (--song ID | --midi FILE.mid | --sound ID)\n"
-                 "                    [--seconds S] [--events] --out FILE.wav\n");
+                 "                    [--seconds S] [--events] [--voices] [--info] --out FILE.wav\n");
     std::exit(2);
 }
 
@@ -63,10 +72,12 @@ static Options parse(int argc, char **argv)
         else if (a == "--seconds") o.seconds = std::atof(value());
         else if (a == "--out") o.out = value();
         else if (a == "--events") o.events = true;
+        else if (a == "--voices") o.voices = true;
+        else if (a == "--info") o.info = true;
         else usage();
     }
     const int sources = (o.song >= 0) + !o.midi.empty() + (o.sound >= 0);
-    if (o.rsrc.empty() || sources != 1 || (o.out.empty() && !o.events)) {
+    if (o.rsrc.empty() || sources != 1 || (o.out.empty() && !o.events && !o.voices && !o.info)) {
         usage();
     }
     return o;
@@ -93,6 +104,66 @@ static void print_event(const MidiEvent &e, double ms)
     std::printf("%.0f %s %d %d %d\n", ms, event_name(e.type), e.channel, e.data1, e.data2);
 }
 
+/* What the voices were just before the event being observed: the state
+ * after the last block rendered or the last event dispatched. */
+struct VoiceWatch {
+    bool print_events, watch_voices;
+    SynthVoice before[MAX_VOICES];
+    uint32_t play_counter_before;
+    uint64_t blocks, blocks_all_busy;
+};
+static VoiceWatch watch;
+
+static void remember_voices()
+{
+    std::memcpy(watch.before, synth.voices, sizeof watch.before);
+    watch.play_counter_before = synth.play_counter;
+}
+
+/* The voice's output level in its louder channel: envelope, note gain,
+ * pan and the music's gain over the sample's peak where the voice stands. */
+static double voice_level_dbfs(const SynthVoice &v)
+{
+    const SynthRegion &r = *v.region;
+    const uint32_t at = (uint32_t)v.position;
+    float peak = 0;
+    for (uint32_t i = at > r.offset + 64 ? at - 64 : r.offset; i < at + 64 && i < r.end; i++) {
+        peak = std::max(peak, std::fabs(synth.pool[i]));
+    }
+    const double gain = v.amplitude.level * std::pow(10.0, v.note_gain_db / 20.0) * std::max(v.pan_left, v.pan_right) * MUSIC_GAIN;
+    return 20 * std::log10(std::max(1e-9, gain * peak));
+}
+
+static void watch_note_on(const MidiEvent &e, double ms)
+{
+    if (synth.play_counter == watch.play_counter_before) {
+        return;  /* no channel yet: the note was ignored */
+    }
+    for (int i = 0; i < MAX_VOICES; i++) {
+        const SynthVoice &v = synth.voices[i];
+        if (voice_active(v) && v.play_index == synth.play_counter - 1) {
+            if (voice_active(watch.before[i])) {
+                std::printf("steal %.0f %d %d %.1f\n", ms, e.channel, e.data1, voice_level_dbfs(watch.before[i]));
+            }
+            return;
+        }
+    }
+    std::printf("dropped %.0f %d %d\n", ms, e.channel, e.data1);
+}
+
+static void observe_event(const MidiEvent &e, double ms)
+{
+    if (watch.print_events) {
+        print_event(e, ms);
+    }
+    if (watch.watch_voices) {
+        if (e.type == EVENT_NOTE_ON && e.data2 > 0) {
+            watch_note_on(e, ms);
+        }
+        remember_voices();
+    }
+}
+
 static bool write_out(const std::string &path, const Bytes &bytes)
 {
     if (path.empty()) {
@@ -113,6 +184,10 @@ static int render_sound(const Options &o)
     if (!sample) {
         std::fprintf(stderr, "render_audio: no sound %d\n", o.sound);
         return 1;
+    }
+    if (o.info) {
+        std::printf("rate %u base %u loop %u %u count %u\n", sample->sample_rate, sample->base_note, sample->loop_start,
+                    sample->loop_end, sample->sample_count);
     }
     return write_out(o.out, wav_encode_u8(sample->samples, sample->sample_count, sample->sample_rate)) ? 0 : 1;
 }
@@ -148,14 +223,30 @@ static int render_song(const Options &o)
         std::fprintf(stderr, "render_audio: the song could not be read\n");
         return 1;
     }
-    if (o.events) {
-        music.event_observer = print_event;
+    watch.print_events = o.events;
+    watch.watch_voices = o.voices;
+    if (o.events || o.voices) {
+        music.event_observer = observe_event;
     }
     const double seconds = o.seconds >= 0 ? o.seconds : music.song->events[music.song->last].time / 1000.0;
     const size_t frames = (size_t)(seconds * MUSIC_RATE + 0.5);
     std::vector<float> samples(frames * 2 + CHUNK_FRAMES * 2);
-    for (size_t done = 0; done < frames; done += CHUNK_FRAMES) {
-        music_render(samples.data() + done * 2, CHUNK_FRAMES);
+    /* Watching the voices renders block by block, which sounds the same. */
+    const int chunk = o.voices ? SYNTH_BLOCK : CHUNK_FRAMES;
+    for (size_t done = 0; done < frames; done += (size_t)chunk) {
+        music_render(samples.data() + done * 2, chunk);
+        if (o.voices) {
+            int busy = 0;
+            for (const SynthVoice &v : synth.voices) {
+                busy += voice_active(v);
+            }
+            watch.blocks++;
+            watch.blocks_all_busy += busy == MAX_VOICES;
+            remember_voices();
+        }
+    }
+    if (o.voices) {
+        std::printf("busy %.5f\n", (double)watch.blocks_all_busy / (double)std::max<uint64_t>(1, watch.blocks));
     }
     samples.resize(frames * 2);
     for (float &s : samples) {

@@ -174,7 +174,9 @@ std::vector<ForkResource> media_main_resources()
         out.push_back(sound_resource(id, image, id % 2 == 1));
     }
     for (const Instrument &inst : instruments()) {
-        out.push_back(sound_resource(inst.sample_id, inst.sample_image, inst.inst_id % 2 == 0));
+        if (!inst.sample_image.empty()) {
+            out.push_back(sound_resource(inst.sample_id, inst.sample_image, inst.inst_id % 2 == 0));
+        }
         out.push_back({fourcc("INST"), inst.inst_id, inst.inst});
     }
     for (const SongResource &song : songs()) {

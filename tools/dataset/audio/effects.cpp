@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+/* Full scale is 1; the effect stream plays at 0.75 of it. */
+constexpr double EFFECT_PEAK = 0.4;
+
 std::vector<uint16_t> effect_ids()
 {
     std::vector<uint16_t> ids;
@@ -9,6 +12,17 @@ std::vector<uint16_t> effect_ids()
         ids.push_back(id);
     }
     return ids;
+}
+
+/* Every effect at one loudness by kind, weapons a little above voices and
+ * the rest; peaks are held low enough that an effect over the loudest
+ * song stays clear of clipping. */
+static double effect_loudness(uint16_t id)
+{
+    switch (id) {
+    case 140: case 141: case 142: case 143: case 144: case 145: case 146: case 159: case 168: return -14;
+    default: return -16;
+    }
 }
 
 static std::function<double(double)> hz(double f)
@@ -87,13 +101,13 @@ Wave effect_wave(uint16_t id)
     case 137: w = shout(280, 90, 0.7, 550, 137); break;
     case 138: w = shot(60, 0.3, 400, 138); break;                                              /* body falls */
     case 139: w = shout(160, 110, 0.2, 500, 139); break;                                       /* pain */
-    case 140: w = shot(1500, 0.06, 6000, 140); mix(w, shot(1200, 0.06, 6000, 141), 1.0, samples_for(0.1)); break;
+    case 140: w = shot(1500, 0.1, 6000, 140); mix(w, shot(1200, 0.1, 6000, 141), 1.0, samples_for(0.1)); break;
     case 141: w = tone(0.15, WAVE_NOISE, hz(0), decay(0.01, 0.04), 141); high_pass(w, 1500); mix(w, shot(80, 0.15, 600, 142), 0.8, samples_for(0.05)); break;
     case 142: w = shot(160, 0.35, 3500, 142); break;                                           /* pistol */
     case 143: w = shot(140, 0.2, 4500, 143); break;                                            /* machine gun */
     case 144: w = shot(120, 0.16, 5000, 144); break;                                           /* chain gun */
     case 145: w = rumble(0.6, 2500, 145); mix(w, tone(0.6, WAVE_NOISE, hz(0), decay(0.02, 0.2), 146), 0.5); break;
-    case 146: w = rumble(0.8, 1200, 146); mix(w, shot(70, 0.3, 1500, 147), 1.0); break;        /* rocket */
+    case 146: w = rumble(0.8, 2500, 146); mix(w, shot(70, 0.3, 3000, 147), 1.0); break;        /* rocket */
     case 147: w = rumble(1.4, 300, 147); mix(w, tone(1.4, WAVE_SAW, hz(45), [](double t) { return 0.2 * std::min(1.0, t * 4); }), 0.6); break;
     case 148: w = shot(50, 0.5, 300, 148); break;                                              /* pushwall stops */
     case 149: w = shout(90, 70, 0.8, 400, 149); break;                                         /* boss roars */
@@ -113,10 +127,13 @@ Wave effect_wave(uint16_t id)
     case 165: w = shout(110, 60, 1.0, 350, 165); break;
     case 166: w = tone(1.0, WAVE_TRIANGLE, [](double t) { return 330 + 30 * std::sin(t * 30); }, [](double t) { return std::sin(M_PI * t); }); mix(w, tone(1.0, WAVE_SINE, hz(496), [](double t) { return 0.5 * std::sin(M_PI * t); }), 1.0); break;
     case 167: w = rumble(0.9, 700, 167); mix(w, shot(45, 0.9, 2000, 168), 1.0); break;        /* explosion */
-    case 168: for (int i = 0; i < 3; i++) mix(w, shot(250, 0.08, 3000, 168 + i), 0.9, samples_for(0.09 * i)); break;
+    case 168: for (int i = 0; i < 3; i++) mix(w, shot(250, 0.12, 3500, 168 + i), 0.9, samples_for(0.09 * i)); break;
     case 169: w = shot(55, 0.25, 700, 169); mix(w, tone(0.1, WAVE_NOISE, hz(0), decay(0.001, 0.02), 170), 0.3); break;
     default: w = tone(0.2, WAVE_SINE, hz(440), decay(0.01, 0.1)); break;
     }
-    normalise(w, 0.85);
+    Finish how;
+    how.lufs = effect_loudness(id);
+    how.peak = EFFECT_PEAK;
+    finish(w, how);
     return w;
 }

@@ -59,6 +59,9 @@ static Bytes sound_seed(bool packed, const Bytes &inst, const Bytes &image)
 void write_sound_seeds(const std::string &folder)
 {
     for (const Instrument &i : instruments()) {
+        if (i.sample_image.empty()) {
+            continue;  /* a twin: the same sound as another's */
+        }
         const bool packed = i.inst_id % 2 == 0;
         write_seed(folder, "inst-" + std::to_string(i.inst_id), sound_seed(packed, i.inst, i.sample_image));
     }

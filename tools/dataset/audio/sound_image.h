@@ -11,8 +11,8 @@
 constexpr uint32_t SOUND_RATE = 22254;  /* the classic 22.254 kHz, whole hertz */
 constexpr uint32_t SOUND_IMAGE_HEADER = 42;
 
-/* Signed samples in -1..1, clipped. */
-Bytes pcm_to_u8(const std::vector<float> &samples);
+/* Signed samples in -1..1, clipped, rounded to 8 bits with the least DC. */
+Bytes pcm_to_u8(const std::vector<float> &samples, size_t mean_from = 0);
 
 /* rate in whole hertz; loop points in samples (0, 0 for none); base note
  * the MIDI key the sample sounds at its own rate. */

@@ -45,7 +45,7 @@ TEST(PlayWindow, NumberKeysChooseWeaponsWhileShiftIsHeld)
     GameInWindow run;
     ASSERT_EQ(run.launch({"-r", MAIN_FILE, "-d", "1", KEEP}), "");
     Screenshot pistol, knife, again;
-    ASSERT_TRUE(run.shows_soon(pistol, shows_play));
+    ASSERT_TRUE(run.shows_soon(pistol, shows_play, 30)) << "no play view";
     run.focus();
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     ASSERT_TRUE(run.shot(pistol));
@@ -55,9 +55,10 @@ TEST(PlayWindow, NumberKeysChooseWeaponsWhileShiftIsHeld)
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     ASSERT_TRUE(run.shot(knife));
 
+    /* The chord, so that xdotool does not take Shift off to type a plain 2. */
     run.x11({"/usr/bin/xdotool", "keydown", "Shift_L"});
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    run.key("2");
+    run.key("Shift_L+2");
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     run.x11({"/usr/bin/xdotool", "keyup", "Shift_L"});
     EXPECT_TRUE(run.shows_soon(again, [&](const Screenshot &shot) { return weapon_changed(knife, shot) > 0.01; }, 5))

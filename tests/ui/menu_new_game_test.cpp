@@ -8,6 +8,7 @@
 #include "assets/level_map.h"
 #include "assets/map_objects.h"
 #include "hud/status_bar.h"
+#include "persist/file_dialogs.h"
 #include "persist/locations.h"
 #include "platform/input.h"
 #include "renderer/render.h"
@@ -43,6 +44,15 @@ std::vector<uint8_t> frame_rows(int from, int to)
         rows.insert(rows.end(), f.pixels + (size_t)y * f.pitch, f.pixels + (size_t)y * f.pitch + f.view_width);
     }
     return rows;
+}
+
+Uint32 start_presses_once_answered(void *presses, SDL_TimerID, Uint32 interval)
+{
+    if (SDL_GetAtomicInt(&file_dialog.answer) == DIALOG_OPEN) {
+        return interval;
+    }
+    press_script_start(*(const std::vector<Press> *)presses);
+    return 0;
 }
 
 class MenuNewGame : public GameFixture {
@@ -122,7 +132,12 @@ protected:
         menu_bar.menus[MENU_FILE].highlighted = item;
         SDL_Event event = press_event(key(SDL_SCANCODE_RETURN));
         SDL_PushEvent(&event);
-        press_script_start(presses);
+        /* The wait for the dialog's answer takes every event as it comes,
+         * as a modal dialog does: the flow's presses start after it. */
+        static std::vector<Press> flow_presses;
+        flow_presses = presses;
+        SDL_SetAtomicInt(&file_dialog.answer, item == FILE_LOAD_SCENARIO ? DIALOG_OPEN : DIALOG_CANCELLED);
+        SDL_AddTimer(PRESS_INTERVAL_MS, start_presses_once_answered, &flow_presses);
         const int32_t result = menu_pass();
         EXPECT_EQ(press_script_stop(), presses.size()) << "the flow ended before its last press";
         menu_leave();

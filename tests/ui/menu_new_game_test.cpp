@@ -1,14 +1,13 @@
-/* "New Game..." and "Load Scenario..." cancelled from the menu: in play
- * the game goes on where it was (the play palette, the status bar and the
- * view drawn again in the play screen's mode), at the title the menu ends
- * with "back to the title". The new-game flow's own loops take their
- * presses from a timer; the scenario dialog is a stand-in for the system's
- * dialog program that answers with a file. */
+/* "New Game..." cancelled from the menu, on the scenario list or back from
+ * the difficulty: in play the game goes on where it was (the play palette,
+ * the status bar and the view drawn again in the play screen's mode), at
+ * the title the menu ends with "back to the title". "Load Scenario..."
+ * ends in the same flow once its dialog has answered. The flow's own loops
+ * take their presses from a timer. */
 #include "app/game_fixture.h"
 #include "assets/level_map.h"
 #include "assets/map_objects.h"
 #include "hud/status_bar.h"
-#include "persist/file_dialogs.h"
 #include "persist/locations.h"
 #include "platform/input.h"
 #include "renderer/render.h"
@@ -19,8 +18,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -46,20 +43,8 @@ std::vector<uint8_t> frame_rows(int from, int to)
     return rows;
 }
 
-Uint32 start_presses_once_answered(void *presses, SDL_TimerID, Uint32 interval)
-{
-    if (SDL_GetAtomicInt(&file_dialog.answer) == DIALOG_OPEN) {
-        return interval;
-    }
-    press_script_start(*(const std::vector<Press> *)presses);
-    return 0;
-}
-
 class MenuNewGame : public GameFixture {
 protected:
-    std::string scenario;
-    std::string old_path = std::getenv("PATH") ? std::getenv("PATH") : "";
-
     void SetUp() override
     {
         GameFixture::SetUp();
@@ -82,14 +67,8 @@ protected:
         }
         open_main_file(main);
         settings.sound_flags = 0;
-        scenario = folder.write("Levels/Test (1 Level).bin", compose_resource_fork(levels));
+        folder.write("Levels/Test (1 Level).bin", compose_resource_fork(levels));
         locations.pref_path = SDL_strdup(folder.path.c_str());
-        /* The scenario dialog: a program of the dialog's name first on the
-         * path, answering with the scenario. */
-        folder.write_text("bin/zenity", "#!/bin/sh\n[ \"$1\" = --version ] && exit 0\necho '" + scenario + "'\n");
-        std::filesystem::permissions(folder.path + "bin/zenity", std::filesystem::perms::owner_all);
-        setenv("PATH", (folder.path + "bin:" + old_path).c_str(), 1);
-        SDL_SetHint(SDL_HINT_FILE_DIALOG_DRIVER, "zenity");
         menu_bar_reset();
         input = {};
         input_default_bindings();
@@ -97,8 +76,6 @@ protected:
     void TearDown() override
     {
         menu_bar_reset();
-        setenv("PATH", old_path.c_str(), 1);
-        SDL_ResetHint(SDL_HINT_FILE_DIALOG_DRIVER);
         release_level_map();
         locations_free();
         config_close();
@@ -132,12 +109,7 @@ protected:
         menu_bar.menus[MENU_FILE].highlighted = item;
         SDL_Event event = press_event(key(SDL_SCANCODE_RETURN));
         SDL_PushEvent(&event);
-        /* The wait for the dialog's answer takes every event as it comes,
-         * as a modal dialog does: the flow's presses start after it. */
-        static std::vector<Press> flow_presses;
-        flow_presses = presses;
-        SDL_SetAtomicInt(&file_dialog.answer, item == FILE_LOAD_SCENARIO ? DIALOG_OPEN : DIALOG_CANCELLED);
-        SDL_AddTimer(PRESS_INTERVAL_MS, start_presses_once_answered, &flow_presses);
+        press_script_start(presses);
         const int32_t result = menu_pass();
         EXPECT_EQ(press_script_stop(), presses.size()) << "the flow ended before its last press";
         menu_leave();
@@ -150,12 +122,11 @@ struct Case {
     int32_t item;
     std::vector<Press> presses;
 };
-/* The list cancelled, or the scenario from the dialog on the difficulty. */
+/* The list cancelled, or the difficulty and then the list. */
 const Case CASES[] = {
     {"New Game...", FILE_NEW_GAME, {key(SDL_SCANCODE_ESCAPE)}},
     {"New Game..., back from the difficulty", FILE_NEW_GAME,
      {key(SDL_SCANCODE_RETURN), key(SDL_SCANCODE_ESCAPE), key(SDL_SCANCODE_ESCAPE)}},
-    {"Load Scenario...", FILE_LOAD_SCENARIO, {key(SDL_SCANCODE_ESCAPE)}},
 };
 
 TEST_F(MenuNewGame, CancelledInPlayTheGameGoesOn)

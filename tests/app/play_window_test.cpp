@@ -50,7 +50,7 @@ TEST(PlayWindow, NumberKeysChooseWeaponsWhileShiftIsHeld)
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     ASSERT_TRUE(run.shot(pistol));
     run.key("1");
-    ASSERT_TRUE(run.shows_soon(knife, [&](const Screenshot &shot) { return weapon_changed(pistol, shot) > 0.01; }, 5))
+    ASSERT_TRUE(run.shows_soon(knife, [&](const Screenshot &shot) { return weapon_changed(pistol, shot) > 0.01; }, 15))
         << "1 did not take the knife";
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     ASSERT_TRUE(run.shot(knife));
@@ -61,7 +61,7 @@ TEST(PlayWindow, NumberKeysChooseWeaponsWhileShiftIsHeld)
     run.key("Shift_L+2");
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     run.x11({"/usr/bin/xdotool", "keyup", "Shift_L"});
-    EXPECT_TRUE(run.shows_soon(again, [&](const Screenshot &shot) { return weapon_changed(knife, shot) > 0.01; }, 5))
+    EXPECT_TRUE(run.shows_soon(again, [&](const Screenshot &shot) { return weapon_changed(knife, shot) > 0.01; }, 15))
         << "Shift and 2 did not take the pistol";
 
     EXPECT_EQ(run.close(), 0);

@@ -39,6 +39,7 @@
 #include "resources/game_data.h"
 #include "resources/resource_file.h"
 #include "resources/scenario.h"
+#include "runner/checkpoint.h"
 #include "state/game_state.h"
 #include "world/play.h"
 #include "world/actors.h"
@@ -282,72 +283,6 @@ static void save_frame(const std::string &folder, long pass, const std::vector<u
                                                         frame.pitch, palette.data()))) {
         std::fprintf(stderr, "playthrough: cannot write %s%s\n", folder.c_str(), name);
     }
-}
-
-/* --- saved points --- */
-
-/* Everything a pass reads or writes, as a player's saved game would keep
- * it and more: the world, the game and play state, the random position,
- * the map's object layer and partition-tree flags, what the last frame
- * left for the guns to aim with, and the bot's memory. Going back to one
- * replays exactly as if the passes after it had never been played. */
-struct Checkpoint {
-    bool valid = false;
-    WorldState world_copy;
-    GameState game_copy;
-    PlayState play_copy;
-    RandomState random_copy;
-    ActorsState actors_copy;
-    WeaponState weapons_copy;
-    ViewState view_copy;
-    WallState walls_copy;
-    SpriteState sprites_copy;
-    FrameInputs frame_copy;
-    BspRecord *pushwall_segment;
-    std::vector<uint8_t> map_copy;
-    std::vector<uint8_t> bot_copy;
-    size_t demo_passes;
-    long total_passes, level_passes;
-    int retries = 0;
-};
-
-static void checkpoint_save(Checkpoint &c, size_t demo_passes, long total_passes, long level_passes)
-{
-    c.valid = true;
-    c.world_copy = world;
-    c.game_copy = game_state;
-    c.play_copy = play;
-    c.random_copy = random_state;
-    c.actors_copy = actors_state;
-    c.weapons_copy = weapons;
-    c.view_copy = view;
-    c.walls_copy = walls;
-    c.sprites_copy = sprites;
-    c.frame_copy = frame_inputs;
-    c.pushwall_segment = level_view.pushwall_segment;
-    c.map_copy.assign(level_map.map, level_map.map + level_map.map_length);
-    c.bot_copy = bot_memory_save();
-    c.demo_passes = demo_passes;
-    c.total_passes = total_passes;
-    c.level_passes = level_passes;
-    c.retries = 0;
-}
-
-static void checkpoint_restore(const Checkpoint &c, uint32_t variant)
-{
-    world = c.world_copy;
-    game_state = c.game_copy;
-    play = c.play_copy;
-    random_state = c.random_copy;
-    actors_state = c.actors_copy;
-    weapons = c.weapons_copy;
-    view = c.view_copy;
-    walls = c.walls_copy;
-    sprites = c.sprites_copy;
-    frame_inputs = c.frame_copy;
-    level_view.pushwall_segment = c.pushwall_segment;
-    std::memcpy(level_map.map, c.map_copy.data(), c.map_copy.size());
-    bot_memory_restore(c.bot_copy, variant);
 }
 
 /* --- playing --- */

@@ -77,8 +77,9 @@ int32_t automap_run()
     game_state.outcome = OUTCOME_AUTOMAP;
     uint16_t col0 = start_corner(view.view_x, frame_buffer.view_width);
     uint16_t row0 = start_corner(view.view_y, frame_buffer.view_height);
-    /* Controls held on opening act only once released and pressed again. */
-    uint16_t held = input.player_command;
+    /* Controls held on opening act only once released and pressed again.
+     * The pass that saw the AutoMap key read only the pad. */
+    uint16_t held = (uint16_t)(input.player_command | held_play_controls());
     int32_t r = 0;
     for (;;) {
         wait_next_tick();

@@ -1,10 +1,10 @@
 #include "app/level_loop.h"
 
 #include "app/between_levels.h"
-#include "app/error_box.h"
 #include "app/play_input.h"
 #include "assets/game_tables.h"
 #include "assets/level_map.h"
+#include "audio/music.h"
 #include "base/fatal.h"
 #include "persist/savegame.h"
 #include "platform/events.h"
@@ -16,10 +16,11 @@
 #include "state/play_state.h"
 #include "state/settings.h"
 #include "state/world.h"
+#include "ui/error_box.h"
 #include "ui/screens.h"
-#include "world/sound_ids.h"
 #include "world/automap.h"
 #include "world/play.h"
+#include "world/sound_ids.h"
 #include "world/weapons.h"
 #include "world/world_hash.h"
 
@@ -169,4 +170,18 @@ void level_loop()
         }
         g.level = g.next_level;
     }
+}
+
+void game_run()
+{
+    if (game_state.outcome != OUTCOME_LOAD_GAME) {
+        new_game_defaults();
+    }
+    restore_play_screen();
+    input.strafe_accum = input.forward_accum = input.turn_accum = 0;
+    input.mouse_buttons = 0;
+    input.pad_command = 0;
+    level_loop();
+    SDL_SetWindowRelativeMouseMode(video.window, false);
+    music_stop();
 }

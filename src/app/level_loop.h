@@ -11,6 +11,11 @@
  * restored ends it too, with OUTCOME_NONE, so that the title follows. */
 void level_loop();
 
+/* One game as the main loop runs it: the new-game values unless a saved
+ * game waits to be restored, the play screen, no motion or button carried
+ * over from before, the level loop, then the music stopped. */
+void game_run();
+
 /* Loads level `level` of GameState, falling back to smaller screen modes
  * when it does not fit, and readies it for play: outcome OUTCOME_PLAYING.
  * With OUTCOME_LOAD_GAME the saved world is restored over it; when the

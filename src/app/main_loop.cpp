@@ -2,30 +2,14 @@
 #include "app/command_line.h"
 #include "app/level_loop.h"
 #include "app/title_screen.h"
-#include "audio/music.h"
 #include "hud/status_bar.h"
 #include "platform/events.h"
-#include "platform/input.h"
 #include "platform/video.h"
 #include "state/game_state.h"
 #include "ui/new_game.h"
 #include "ui/screens.h"
 #include "world/sound_ids.h"
 #include "world/play.h"
-
-static void game_run()
-{
-    if (game_state.outcome != OUTCOME_LOAD_GAME) {
-        new_game_defaults();
-    }
-    restore_play_screen();
-    input.strafe_accum = input.forward_accum = input.turn_accum = 0;
-    input.mouse_buttons = 0;
-    input.pad_command = 0;
-    level_loop();
-    SDL_SetWindowRelativeMouseMode(video.window, false);
-    music_stop();
-}
 
 int stahl_main(int argc, char **argv)
 {

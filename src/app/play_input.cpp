@@ -54,6 +54,17 @@ static void follow_cheat_words(SDL_Keycode key)
     }
 }
 
+/* SDL's keycodes carry the modifiers: with Shift (the Run key) held, 1
+ * arrives as '!'. Weapons and cheat words go by the key itself; a key with
+ * no scancode keeps its keycode. */
+static SDL_Keycode unmodified_key(const SDL_KeyboardEvent &key)
+{
+    if (key.scancode == SDL_SCANCODE_UNKNOWN) {
+        return key.key;
+    }
+    return SDL_GetKeyFromScancode(key.scancode, SDL_KMOD_NONE, true);
+}
+
 static void weapon_key(SDL_Keycode key)
 {
     if (key >= '1' && key <= '6' && weapon_available(key - '1')) {
@@ -119,8 +130,8 @@ static bool play_event(const SDL_Event &event, float *mouse_x, int32_t *result)
         if (event.key.repeat) {
             return false;
         }
-        follow_cheat_words(event.key.key);
-        weapon_key(event.key.key);
+        follow_cheat_words(unmodified_key(event.key));
+        weapon_key(unmodified_key(event.key));
         if ((int32_t)event.key.scancode == input.key_bindings[BINDING_AUTOMAP]) {
             input.player_command = CMD_AUTOMAP;
         }
@@ -186,6 +197,39 @@ static void wheel_weapons()
     game_state.pending_weapon = weapon;
 }
 
+/* The actions held on the keyboard, the mouse buttons (with mouse control)
+ * and the triggers: the part of a command read from the devices' state
+ * rather than from events. */
+static uint16_t held_controls(const bool *keys, int key_count)
+{
+    uint16_t command = 0;
+    for (int a = 0; a < BINDING_COUNT; a++) {
+        const int32_t scancode = input.key_bindings[a];
+        if (a != BINDING_AUTOMAP && scancode >= 0 && scancode < key_count && keys[scancode]) {
+            command |= (uint16_t)(1u << (a + 4));
+        }
+    }
+    if (settings.mouse) {
+        if (input.mouse_buttons & 1) {
+            command |= CMD_ATTACK;
+        }
+        if (input.mouse_buttons & 4) {
+            command |= CMD_STRAFE | CMD_ACTION;
+        }
+    }
+    if (input.axes[AXIS_LEFT_TRIGGER] >= TRIGGER_FIRE || input.axes[AXIS_RIGHT_TRIGGER] >= TRIGGER_FIRE) {
+        command |= CMD_ATTACK;
+    }
+    return command;
+}
+
+uint16_t held_play_controls()
+{
+    int key_count = 0;
+    const bool *keys = SDL_GetKeyboardState(&key_count);
+    return held_controls(keys, key_count);
+}
+
 void input_finish_play_command(const bool *keys, int key_count, int32_t mouse_x)
 {
     input.player_command |= input.pad_command;
@@ -195,23 +239,7 @@ void input_finish_play_command(const bool *keys, int key_count, int32_t mouse_x)
     if (input.wheel_steps != 0) {
         wheel_weapons();
     }
-    for (int a = 0; a < BINDING_COUNT; a++) {
-        const int32_t scancode = input.key_bindings[a];
-        if (a != BINDING_AUTOMAP && scancode >= 0 && scancode < key_count && keys[scancode]) {
-            input.player_command |= (uint16_t)(1u << (a + 4));
-        }
-    }
-    if (settings.mouse) {
-        if (input.mouse_buttons & 1) {
-            input.player_command |= CMD_ATTACK;
-        }
-        if (input.mouse_buttons & 4) {
-            input.player_command |= CMD_STRAFE | CMD_ACTION;
-        }
-    }
-    if (input.axes[AXIS_LEFT_TRIGGER] >= TRIGGER_FIRE || input.axes[AXIS_RIGHT_TRIGGER] >= TRIGGER_FIRE) {
-        input.player_command |= CMD_ATTACK;
-    }
+    input.player_command |= held_controls(keys, key_count);
     const bool always_strafe = (settings.move_flags & MOVE_ALWAYS_STRAFE) != 0;
     const bool strafing = ((input.player_command & CMD_STRAFE) != 0) != always_strafe;
     const int32_t lx = input.axes[AXIS_LEFT_X] / AXIS_STEP;

@@ -20,3 +20,8 @@ int32_t sample_play_input();
  * motion of the pass. Returns without sampling when the AutoMap key came
  * in this pass. */
 void input_finish_play_command(const bool *keys, int key_count, int32_t mouse_x);
+
+/* What the keyboard, the mouse buttons (with mouse control) and the
+ * triggers hold now, as the play command bits they set; the pass that sees
+ * the AutoMap key returns before reading them. */
+uint16_t held_play_controls();

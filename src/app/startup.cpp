@@ -1,6 +1,5 @@
 #include "app/app.h"
 #include "app/command_line.h"
-#include "app/error_box.h"
 #include "assets/game_tables.h"
 #include "assets/level_map.h"
 #include "audio/audio.h"
@@ -17,6 +16,7 @@
 #include "renderer/view.h"
 #include "resources/game_data.h"
 #include "state/game_state.h"
+#include "ui/error_box.h"
 #include "ui/screens.h"
 
 #include <cstdlib>

@@ -66,6 +66,9 @@ void song_play(Song *song)
 void music_stop()
 {
     release_song();
+    /* Otherwise the next request for the same song would be taken for the
+     * song still playing, and the music would stay silent. */
+    music.current_song_id = NO_SONG;
 }
 
 void music_request(uint16_t id)

@@ -45,8 +45,9 @@ void song_play(Song *song);
 /* The call every screen uses: id 0, or the music switch off, stops the
  * music; the song already playing is not restarted. */
 void music_request(uint16_t id);
-/* Detaches the callback, frees the song, ends the voices quickly and frees
- * the channel table. The caller forgets the current song id if it wants. */
+/* Detaches the callback, frees the song, ends the voices quickly, frees
+ * the channel table and forgets the current song id, so that the next
+ * request of any song starts it. */
 void music_stop();
 
 /* The music stream's data callback (audio thread). */

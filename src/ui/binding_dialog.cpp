@@ -6,6 +6,7 @@
 #include "platform/video.h"
 #include "renderer/frame.h"
 #include "ui/menu.h"
+#include "ui/menu_bar.h"
 
 #include <SDL3/SDL.h>
 
@@ -64,24 +65,53 @@ static Widget make_widget(const WidgetClass &widget_class, int top, int left, in
     return {&widget_class, (int16_t)top, (int16_t)left, (int16_t)bottom, (int16_t)right, data};
 }
 
+/* Item rectangles relative to the box's top-left corner. */
+static Widget item_widget(int32_t item, int top, int left, const void *label)
+{
+    if (is_row(item)) {
+        return make_widget(LIST_ROW_WIDGET, top + 12 + 16 * item, left + 134, top + 28 + 16 * item, left + 234, label);
+    }
+    const int offset = item == BINDING_CANCEL_ITEM ? 84 : 116;
+    return make_widget(PUSH_BUTTON_WIDGET, top + offset, left + 240, top + offset + 20, left + 298,
+                       item == BINDING_CANCEL_ITEM ? "Cancel" : "Ok");
+}
+
+/* Centred; but where the frame is too short for the box below the menu
+ * bar (320 x 200), it slides so that the focused item shows whole. */
+static int box_top_for(int32_t item)
+{
+    const int centred = (frame_buffer.frame_height - BOX_HEIGHT) / 2;
+    const Widget focused = item_widget(item, centred, 0, nullptr);
+    if (focused.top <= MENU_BAR_HEIGHT) {
+        return centred + MENU_BAR_HEIGHT + 1 - focused.top;
+    }
+    if (focused.bottom > frame_buffer.frame_height) {
+        return centred + frame_buffer.frame_height - focused.bottom;
+    }
+    return centred;
+}
+
+static void place_box(int top)
+{
+    BindingDialogState &d = binding_dialog;
+    d.top = (int16_t)top;
+    for (int32_t item = 0; item < BINDING_ITEM_COUNT; item++) {
+        d.items[item] = item_widget(item, top, d.left, is_row(item) ? d.labels[item] : nullptr);
+    }
+}
+
 void binding_dialog_open(BindingDialogKind kind)
 {
     BindingDialogState &d = binding_dialog;
     release_labels();
     d.kind = kind;
-    const int top = (frame_buffer.frame_height - BOX_HEIGHT) / 2;
-    const int left = (frame_buffer.view_width - BOX_WIDTH) / 2;
-    d.top = (int16_t)top;
-    d.left = (int16_t)left;
+    d.left = (int16_t)((frame_buffer.view_width - BOX_WIDTH) / 2);
+    d.current_item = 0;
+    place_box(box_top_for(d.current_item));
     const int32_t *bindings = player_bindings(kind);
     for (int32_t row = 0; row < BINDING_ROW_COUNT; row++) {
-        d.items[row] = make_widget(LIST_ROW_WIDGET, top + 12 + 16 * row, left + 134, top + 28 + 16 * row, left + 234,
-                                   nullptr);
         set_pending(row, bindings[BINDING_ROW_ACTIONS[row]]);
     }
-    d.items[BINDING_CANCEL_ITEM] = make_widget(PUSH_BUTTON_WIDGET, top + 84, left + 240, top + 104, left + 298, "Cancel");
-    d.items[BINDING_OK_ITEM] = make_widget(PUSH_BUTTON_WIDGET, top + 116, left + 240, top + 136, left + 298, "Ok");
-    d.current_item = 0;
     d.open = true;
     menu_open_dialog(&BINDING_DIALOG_CLASS);
 }
@@ -125,6 +155,7 @@ static void set_current_item(int32_t item)
 {
     if (binding_dialog.current_item != item) {
         binding_dialog.current_item = item;
+        place_box(box_top_for(item));
         menu_request_redraw();
     }
 }

@@ -8,10 +8,7 @@
 #include "ui/widgets.h"
 
 constexpr uint16_t DIFFICULTY_BACKGROUND_ID = 128;
-constexpr int32_t DIFFICULTY_COUNT = 4;
-
-/* Hit areas over the background picture's four choices, in grid order. */
-static const Widget CHOICES[DIFFICULTY_COUNT] = {
+const Widget DIFFICULTY_CHOICES[DIFFICULTY_COUNT] = {
     {&HIT_AREA_WIDGET, 63, 73, 139, 128, nullptr},
     {&HIT_AREA_WIDGET, 63, 228, 139, 283, nullptr},
     {&HIT_AREA_WIDGET, 165, 73, 241, 128, nullptr},
@@ -19,11 +16,11 @@ static const Widget CHOICES[DIFFICULTY_COUNT] = {
 };
 static const Widget CANCEL_BUTTON = {&PUSH_BUTTON_WIDGET, 288, 155, 308, 213, "Cancel"};
 
-static void draw_difficulty(SDL_Surface *background, int32_t selection)
+void difficulty_draw(SDL_Surface *background, int32_t selection)
 {
     compose_frame_begin();
     picker_draw_surface(background, 0, 0, PICKER_WIDTH, PICKER_HEIGHT);
-    const Widget &choice = CHOICES[selection];
+    const Widget &choice = DIFFICULTY_CHOICES[selection];
     for (int inset = 0; inset < 3; inset++) {
         ui_outline_rect(choice.left + inset, choice.top + inset, choice.right - choice.left - 2 * inset,
                         choice.bottom - choice.top - 2 * inset, 255, 255, 255);
@@ -36,7 +33,7 @@ static void draw_difficulty(SDL_Surface *background, int32_t selection)
 static int32_t choice_at(int x, int y)
 {
     for (int32_t i = 0; i < DIFFICULTY_COUNT; i++) {
-        if (widget_contains(CHOICES[i], x, y)) {
+        if (widget_contains(DIFFICULTY_CHOICES[i], x, y)) {
             return i;
         }
     }
@@ -52,7 +49,7 @@ int32_t difficulty_run()
     int32_t chosen = -2;  /* -2 while choosing, -1 back */
     while (chosen == -2) {
         if (redraw) {
-            draw_difficulty(background, selection);
+            difficulty_draw(background, selection);
         }
         wait_next_tick();
         const int32_t button = sample_menu_input();

@@ -10,7 +10,6 @@ static constexpr int ITEM_HEIGHT = 16;
 static constexpr int FIRST_ITEM_TOP = 20;
 static constexpr int FILE_LEFT = 13, FILE_RIGHT = 144;
 static constexpr int OPTIONS_LEFT = 54, OPTIONS_RIGHT = 233;
-static constexpr uint8_t BAR_HEIGHT = 19;
 
 static bool always() { return true; }
 static bool full_screen_on() { return settings.fullscreen; }
@@ -185,8 +184,8 @@ int32_t menu_title_at(int x, int y)
 
 void menu_bar_draw(int open_index)
 {
-    ui_fill_rect(0, 0, frame_buffer.view_width, BAR_HEIGHT, 255, 255, 255);
-    ui_line(0, BAR_HEIGHT, frame_buffer.view_width - 1, BAR_HEIGHT, 0, 0, 0);
+    ui_fill_rect(0, 0, frame_buffer.view_width, MENU_BAR_HEIGHT, 255, 255, 255);
+    ui_line(0, MENU_BAR_HEIGHT, frame_buffer.view_width - 1, MENU_BAR_HEIGHT, 0, 0, 0);
     for (int i = 0; i < MENU_COUNT; i++) {
         widget_draw(MENU_TITLES[i], i == open_index ? WIDGET_SELECTED : 0);
     }

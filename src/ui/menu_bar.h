@@ -7,6 +7,10 @@
 #include "ui/menu.h"
 #include "ui/widgets.h"
 
+/* The bar's white rows; its black line lies on the next one, so what a
+ * dialog shows starts a row lower. */
+constexpr int MENU_BAR_HEIGHT = 19;
+
 enum MenuIndex { MENU_NONE = -1, MENU_FILE = 0, MENU_OPTIONS = 1, MENU_COUNT = 2 };
 
 enum FileItem {

@@ -12,18 +12,12 @@
 #include "state/game_state.h"
 #include "state/settings.h"
 #include "ui/binding_dialog.h"
+#include "ui/error_box.h"
 #include "ui/menu_bar.h"
 #include "ui/new_game.h"
 #include "ui/screen_size_dialog.h"
 
 static constexpr uint16_t SAVED_SOUND = 3;
-
-static void show_error(const char *message)
-{
-    if (message[0]) {
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Error", message, video.window);
-    }
-}
 
 /* After the new-game flow: a game set up ends the menu; a cancelled one
  * goes back to the game that was running, or to the title. */
@@ -54,7 +48,7 @@ bool requested_scenario_opens()
     }
     if (path) {
         char *message = format_alloc("Not a scenario file: %s", path);
-        show_error(message);
+        show_error_box(message);
         SDL_free(message);
         SDL_free(path);
         path = nullptr;
@@ -74,7 +68,7 @@ static int32_t quick_load()
     if (savegame_read(savegame_paths.savegame_path)) {
         return OUTCOME_LOAD_GAME;
     }
-    show_error(savegame.message);
+    show_error_box(savegame.message);
     return MENU_STAY;
 }
 
@@ -90,7 +84,7 @@ static void write_savegame()
         request_sound(SAVED_SOUND);
         break;
     case SAVEGAME_WRITE_FAILED:
-        show_error(savegame.message);
+        show_error_box(savegame.message);
         break;
     case SAVEGAME_NOT_RUNNING:
         break;
@@ -149,7 +143,6 @@ static void music_switch()
         music_request(music.requested_song_id);
     } else {
         music_stop();
-        music.current_song_id = NO_SONG;
     }
 }
 

@@ -4,6 +4,7 @@
 #include "audio/audio.h"
 #include "base/catalogue.h"
 #include "hud/status_bar.h"
+#include "persist/config.h"
 #include "persist/savegame_paths.h"
 #include "platform/video.h"
 #include "renderer/view.h"
@@ -37,6 +38,7 @@ static bool start_new_game(int32_t difficulty)
 {
     play_sound(SOUND_PICKER_DONE);
     game_state.difficulty = (uint16_t)difficulty;
+    config_save();  /* the next start preselects it */
     SavegamePaths &paths = savegame_paths;
     SDL_free(paths.current_scenario_path);
     paths.current_scenario_path = paths.requested_scenario_path;

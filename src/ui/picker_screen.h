@@ -2,6 +2,10 @@
  * scenario list and the difficulty choice. */
 #pragma once
 
+#include "assets/scenario_list.h"
+#include "ui/picker_moves.h"
+#include "ui/widgets.h"
+
 #include <SDL3/SDL.h>
 #include <cstdint>
 
@@ -31,9 +35,28 @@ struct PickerPointer {
 };
 PickerPointer picker_pointer(int *last_x, int *last_y);
 
+/* The scenario list's screen while it runs. */
+struct ScenarioListScreen {
+    ScenarioList list;
+    ListView view;
+    ScrollBar scroll;
+    Widget scroll_bar;
+    SDL_Surface *background;  /* none when missing */
+};
+/* Draws and shows it: the background, the selected entry's preview (a
+ * black box when it has none), the list with its scroll bar and "Cancel". */
+void scenario_list_draw(const ScenarioListScreen &screen);
+
 /* The scenario list: true when an entry was chosen, which then is
  * requested_scenario_path; false when cancelled. */
 bool scenario_list_run();
 
 /* The difficulty choice: the chosen difficulty, or -1 for back. */
 int32_t difficulty_run();
+
+constexpr int32_t DIFFICULTY_COUNT = 4;
+/* Hit areas over the background picture's four choices, in grid order. */
+extern const Widget DIFFICULTY_CHOICES[DIFFICULTY_COUNT];
+/* Draws and shows the difficulty screen with the white outlines around
+ * choice `selection`. */
+void difficulty_draw(SDL_Surface *background, int32_t selection);

@@ -21,14 +21,6 @@ constexpr int NAME_LEFT = 17, NAME_TOP = 83;
 
 static const Widget CANCEL_BUTTON = {&PUSH_BUTTON_WIDGET, 288, 155, 308, 213, "Cancel"};
 
-struct ScenarioListScreen {
-    ScenarioList list;
-    ListView view;
-    ScrollBar scroll;
-    Widget scroll_bar;
-    SDL_Surface *background;
-};
-
 static void find_scenarios(ScenarioList *list)
 {
     enumerate_scenario_folders(scenario_probe, list);
@@ -56,7 +48,7 @@ static int32_t preselection(const ScenarioList &list)
     return 0;
 }
 
-static void draw_list(const ScenarioListScreen &screen)
+void scenario_list_draw(const ScenarioListScreen &screen)
 {
     const ListView &view = screen.view;
     compose_frame_begin();
@@ -154,7 +146,7 @@ bool scenario_list_run()
     bool redraw = true;
     while (choice == LIST_STAYS) {
         if (redraw) {
-            draw_list(screen);
+            scenario_list_draw(screen);
         }
         wait_next_tick();
         choice = list_pass(&screen, &last_x, &last_y, &redraw);

@@ -42,7 +42,6 @@ uint16_t set_screen_mode(uint16_t index)
         if (first_try) {
             /* One retry with the music's memory given back. */
             music_stop();
-            music.current_song_id = NO_SONG;
             first_try = false;
             continue;
         }

@@ -106,6 +106,42 @@ TEST_F(AutomapRun, PressingAutoMapAgainClosesIt)
     EXPECT_EQ(input.mouse_buttons, 0u);
 }
 
+TEST_F(AutomapRun, ControlsHeldOnTheKeyboardOrMouseAsItOpensDoNotCloseIt)
+{
+    struct Case {
+        const char *what;
+        SDL_Scancode key;        /* held, or SDL_SCANCODE_UNKNOWN */
+        uint32_t mouse_buttons;  /* held, with mouse control on */
+        int16_t trigger;
+    };
+    const Case cases[] = {
+        {"Run", SDL_SCANCODE_LSHIFT, 0, 0},
+        {"Attack", SDL_SCANCODE_LCTRL, 0, 0},
+        {"Use", SDL_SCANCODE_SPACE, 0, 0},
+        {"Next Weapon", SDL_SCANCODE_TAB, 0, 0},
+        {"the left mouse button", SDL_SCANCODE_UNKNOWN, 1, 0},
+        {"the right mouse button", SDL_SCANCODE_UNKNOWN, 4, 0},
+        {"a trigger", SDL_SCANCODE_UNKNOWN, 0, TRIGGER_FIRE},
+    };
+    /* SDL's own keyboard state, which only a real keyboard sets. */
+    bool *keyboard = const_cast<bool *>(SDL_GetKeyboardState(nullptr));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        keyboard[c.key] = c.key != SDL_SCANCODE_UNKNOWN;
+        settings.mouse = c.mouse_buttons != 0;
+        input.mouse_buttons = c.mouse_buttons;
+        input.axes[AXIS_RIGHT_TRIGGER] = c.trigger;
+        game_state.outcome = OUTCOME_PLAYING;
+        EXPECT_EQ(open_automap(true), 0);
+        EXPECT_GE(timer_calls, 1) << "closed before the AutoMap key was typed again";
+        EXPECT_FALSE(SDL_HasEvent(SDL_EVENT_KEY_DOWN)) << "the AutoMap key typed again closed it";
+        EXPECT_EQ(game_state.outcome, OUTCOME_PLAYING);
+        keyboard[c.key] = false;
+        input.axes[AXIS_RIGHT_TRIGGER] = 0;
+    }
+    settings.mouse = false;
+}
+
 TEST_F(AutomapRun, ANewlyPressedActionClosesIt)
 {
     SDL_Event event = {};

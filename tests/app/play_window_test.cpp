@@ -1,7 +1,8 @@
 /* The real program playing in a real window: started with a difficulty
  * and a scenario it is in the first level within seconds, holding the
  * forward key moves the view, the attack key spends ammunition on the
- * status bar, and closing the window ends it with status 0. */
+ * status bar, the number keys choose weapons with Shift held, and closing
+ * the window ends it with status 0. */
 #include "app/game_window.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,47 @@ double view_changed(const Screenshot &before, const Screenshot &after)
 {
     const FramePlacement p = place_frame(before, FRAME_WIDTH, FRAME_HEIGHT);
     return share_changed_in(before, after, p.x(0), p.y(0), p.x(FRAME_WIDTH), p.y(400));
+}
+
+/* The weapon in hand, at the bottom of the view's middle. */
+double weapon_changed(const Screenshot &before, const Screenshot &after)
+{
+    const FramePlacement p = place_frame(before, FRAME_WIDTH, FRAME_HEIGHT);
+    return share_changed_in(before, after, p.x(192), p.y(200), p.x(448), p.y(400));
+}
+
+/* Shift is the Run key: held, it must not change what the number keys
+ * choose. */
+TEST(PlayWindow, NumberKeysChooseWeaponsWhileShiftIsHeld)
+{
+    if (!can_open_windows()) {
+        GTEST_SKIP() << "needs X11, Xvfb and xdotool";
+    }
+    ASSERT_TRUE(std::filesystem::exists(KEEP)) << "build the data set first (the build's default target)";
+    GameInWindow run;
+    ASSERT_EQ(run.launch({"-r", MAIN_FILE, "-d", "1", KEEP}), "");
+    Screenshot pistol, knife, again;
+    ASSERT_TRUE(run.shows_soon(pistol, shows_play, 30)) << "no play view";
+    run.focus();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(run.shot(pistol));
+    run.key("1");
+    ASSERT_TRUE(run.shows_soon(knife, [&](const Screenshot &shot) { return weapon_changed(pistol, shot) > 0.01; }, 15))
+        << "1 did not take the knife";
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(run.shot(knife));
+
+    /* The chord, so that xdotool does not take Shift off to type a plain 2. */
+    run.x11({"/usr/bin/xdotool", "keydown", "Shift_L"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    run.key("Shift_L+2");
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    run.x11({"/usr/bin/xdotool", "keyup", "Shift_L"});
+    EXPECT_TRUE(run.shows_soon(again, [&](const Screenshot &shot) { return weapon_changed(knife, shot) > 0.01; }, 15))
+        << "Shift and 2 did not take the pistol";
+
+    EXPECT_EQ(run.close(), 0);
+    EXPECT_EQ(run.errors(), "");
 }
 
 TEST(PlayWindow, PlaysMovesFiresAndClosesCleanly)

@@ -178,6 +178,24 @@ TEST_F(Input, NumberKeysPickOnlyAvailableWeapons)
     EXPECT_EQ(game_state.pending_weapon, 0u) << "key repeats are ignored";
 }
 
+/* SDL's keycodes come after the modifiers: with Shift (the Run key) held
+ * the keys arrive as the shifted characters, and still count as the keys. */
+TEST_F(Input, WeaponKeysAndCheatWordsGoByTheKeyWhateverTheModifiers)
+{
+    game_state.has_chain_gun = 1;
+    key((SDL_Keycode)'$', SDL_SCANCODE_4);
+    sample_play_input();
+    EXPECT_EQ(game_state.pending_weapon, 3u) << "Shift and 4";
+    key((SDL_Keycode)'!', SDL_SCANCODE_1);
+    sample_play_input();
+    EXPECT_EQ(game_state.pending_weapon, 0u) << "Shift and 1";
+    for (SDL_Scancode s : {SDL_SCANCODE_G, SDL_SCANCODE_L, SDL_SCANCODE_I, SDL_SCANCODE_M, SDL_SCANCODE_T}) {
+        key((SDL_Keycode)0xA9, s);  /* a character some modifier made of the letter */
+    }
+    sample_play_input();
+    EXPECT_EQ(game_state.god_mode, 1);
+}
+
 TEST_F(Input, TheWheelStepsThroughAvailableWeapons)
 {
     game_state.rockets = 5;

@@ -4,7 +4,10 @@
 #include "ui/binding_dialog.h"
 
 #include "dialog_fixture.h"
+#include "ui/menu.h"
+#include "ui/menu_bar.h"
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -443,6 +446,53 @@ TEST_F(BindingDialog, DrawsTheFocusedRowOrButton)
     EXPECT_EQ(at(cancel.left - 3, (cancel.top + cancel.bottom) / 2), WHITE);
     EXPECT_EQ(at(row0.right - 4, row0.top + 8), WHITE);
     EXPECT_GT(ink_in(*this, ok.left + 8, ok.top + 3, ok.right - 2, ok.bottom - 2), 0) << "\"Ok\"";
+}
+
+/* Every row shows whole below the menu bar and inside the frame while it
+ * has the focus: at 320 x 200 the box is taller than the frame below the
+ * bar and slides with the focus; in the other modes it stays centred. */
+TEST_F(BindingDialog, TheFocusedItemIsAlwaysShownInsideTheFrame)
+{
+    struct Mode {
+        int width, height;
+    };
+    for (const Mode mode : {Mode{320, 200}, Mode{512, 384}, Mode{640, 400}, Mode{640, 480}}) {
+        SCOPED_TRACE(std::to_string(mode.width) + " x " + std::to_string(mode.height));
+        video_configure(mode.width, mode.height);
+        binding_dialog_open(BINDING_DIALOG_KEYBOARD);
+        const bool fits = mode.height >= 216 + 2 * 20;
+        for (int32_t item = 0; item < BINDING_ITEM_COUNT; item++) {
+            if (item == BINDING_CANCEL_ITEM) {
+                continue;  /* the assignments lead from the last row to "Ok" */
+            }
+            SCOPED_TRACE("item " + std::to_string(item));
+            ASSERT_EQ(d().current_item, item);
+            if (fits) {
+                EXPECT_EQ(d().top, (mode.height - 216) / 2) << "centred";
+            }
+            draw([] {
+                binding_dialog_draw();
+                menu_bar_draw(MENU_NONE);
+            });
+            const Widget &w = d().items[item];
+            EXPECT_GT(w.top, 19) << "below the menu bar";
+            EXPECT_LE(w.bottom, mode.height) << "above the frame's bottom";
+            const int middle = (w.top + w.bottom) / 2;
+            if (item < BINDING_ROW_COUNT) {
+                EXPECT_EQ(at(w.right - 4, w.top + 1), CYAN) << "the row's top";
+                EXPECT_EQ(at(w.right - 4, w.bottom - 2), CYAN) << "the row's bottom";
+                EXPECT_GT(ink_in(*this, d().left + 24, w.top + 1, d().left + 130, w.bottom - 1), 0) << "its label";
+                push_key(TWELVE_KEYS[item]);
+                pass();
+            } else {
+                EXPECT_EQ(at(w.left - 3, middle), BLACK) << "the focus ring";
+                EXPECT_GT(ink_in(*this, w.left + 8, w.top + 3, w.right - 2, w.bottom - 2), 0) << "\"Ok\"";
+            }
+        }
+        push_key(SDL_SCANCODE_ESCAPE);
+        pass();
+        video_close();
+    }
 }
 
 }  // namespace

@@ -36,6 +36,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(SDL_Init(SDL_INIT_VIDEO));
+        /* The settings file the flow writes goes to the test's folder. */
+        config_close();
+        SDL_SetEnvironmentVariable(SDL_GetEnvironment(), "XDG_DATA_HOME", folder.path.c_str(), true);
         settings_defaults();
         resources.main_file = resource_file_open((DATA_FOLDER + "StahlKeep.bin").c_str(), nullptr);
         ASSERT_NE(resources.main_file, nullptr) << "the free data set is missing";
@@ -53,6 +56,7 @@ protected:
         resources_close_all();
         savegame_paths_free();
         locations_free();
+        config_close();
         SDL_Quit();
     }
 
@@ -100,6 +104,28 @@ TEST_F(NewGameFlow, ArrowsAndReturnChooseAScenarioAndADifficulty)
                           key(SDL_SCANCODE_RIGHT), key(SDL_SCANCODE_RETURN)}));
     expect_new_game(levels_path(PROVING), 3);
     EXPECT_EQ(savegame_paths.savegame_path, nullptr);
+}
+
+TEST_F(NewGameFlow, TheChosenDifficultyIsWrittenToTheSettingsFile)
+{
+    add_free_scenarios();
+    game_state.difficulty = 0;
+    ASSERT_TRUE(run_flow({key(SDL_SCANCODE_RETURN), key(SDL_SCANCODE_DOWN), key(SDL_SCANCODE_RIGHT),
+                          key(SDL_SCANCODE_RETURN)}));
+    EXPECT_EQ(game_state.difficulty, 3);
+    game_state.difficulty = 0;
+    config_close();
+    config_load();
+    EXPECT_EQ(game_state.difficulty, 3) << "read back from the file";
+
+    /* A cancelled flow leaves the file as it was. */
+    game_state.outcome = OUTCOME_NONE;
+    game_state.difficulty = 1;
+    EXPECT_FALSE(run_flow({key(SDL_SCANCODE_RETURN), key(SDL_SCANCODE_LEFT), key(SDL_SCANCODE_ESCAPE),
+                           key(SDL_SCANCODE_ESCAPE)}));
+    config_close();
+    config_load();
+    EXPECT_EQ(game_state.difficulty, 3);
 }
 
 TEST_F(NewGameFlow, BackOnTheDifficultyReturnsToTheListAsPreselected)

@@ -1,5 +1,6 @@
 /* The error box of failed loads and saves: titled "Error", over the
- * window; play goes on afterwards. */
+ * window, its text also written to standard error through SDL's log; play
+ * goes on afterwards. */
 #pragma once
 
 /* Shows `message`; nothing for an empty one (a failure already reported

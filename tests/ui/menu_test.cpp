@@ -18,7 +18,9 @@
 #include "writer/fork_writer.h"
 #include "writer/savegame_scenario.h"
 
+#include <cstdlib>
 #include <string>
+#include <sys/stat.h>
 
 namespace {
 
@@ -697,6 +699,61 @@ TEST_F(MenuSavegames, SaveWritesTheGameAndQuickLoadReadsItBack)
     EXPECT_EQ(key_pass(SDL_SCANCODE_RETURN), OUTCOME_LOAD_GAME);
     EXPECT_NE(game_state.score, 12345) << "the saved GameState is back";
     menu_leave();
+}
+
+/* The system's file dialog, answered at once: SDL runs the zenity program
+ * for it, and a stand-in of that name put first on the search path names
+ * `answer`. */
+class DialogAnswer {
+public:
+    explicit DialogAnswer(const std::string &answer)
+    {
+        const std::string script =
+            bin.write_text("zenity", "#!/bin/sh\n[ \"$1\" = --version ] && exit 0\nprintf '%s\\n' '" + answer + "'\n");
+        chmod(script.c_str(), 0755);
+        const char *path = std::getenv("PATH");
+        old_path = path ? path : "/usr/bin:/bin";
+        setenv("PATH", (bin.path + ":" + old_path).c_str(), 1);
+        SDL_SetHint(SDL_HINT_FILE_DIALOG_DRIVER, "zenity");
+    }
+    ~DialogAnswer() { setenv("PATH", old_path.c_str(), 1); }
+
+private:
+    TempFolder bin;
+    std::string old_path;
+};
+
+TEST_F(MenuSavegames, OpeningAFileThatIsNoSavedGameLeavesSaveAndQuickLoadOnThePreviousSave)
+{
+    ASSERT_EQ(menu_activate(MENU_FILE, FILE_SAVE), MENU_STAY);
+    const std::vector<uint8_t> first_save = read_file_bytes(save_path);
+    ASSERT_FALSE(first_save.empty()) << savegame.message;
+    const std::string notes = data.write_text("notes.txt", "a document, not a saved game\n");
+    const std::vector<uint8_t> notes_before = read_file_bytes(notes);
+
+    {
+        DialogAnswer answer(notes);
+        EXPECT_EQ(menu_activate(MENU_FILE, FILE_OPEN), MENU_STAY);
+    }
+    EXPECT_EQ(std::string(savegame.message), "Save file is corrupted: " + notes) << "the error box's text";
+    EXPECT_STREQ(savegame_paths.savegame_path, save_path.c_str());
+
+    game_state.score = 12345;
+    EXPECT_EQ(menu_activate(MENU_FILE, FILE_SAVE), MENU_STAY);
+    EXPECT_EQ(read_file_bytes(notes), notes_before) << "the document is as it was, byte for byte";
+    EXPECT_NE(read_file_bytes(save_path), first_save) << "Save went to the previous saved game";
+    game_state.score = 0;
+    EXPECT_EQ(menu_activate(MENU_FILE, FILE_QUICK_LOAD), OUTCOME_LOAD_GAME) << savegame.message;
+    EXPECT_EQ(game_state.score, 12345) << "Quick Load read the previous saved game";
+
+    /* A saved game opened the same way becomes the one Save and Quick
+     * Load use. */
+    const std::string other = data.write("other.save", first_save);
+    {
+        DialogAnswer answer(other);
+        EXPECT_EQ(menu_activate(MENU_FILE, FILE_OPEN), OUTCOME_LOAD_GAME) << savegame.message;
+    }
+    EXPECT_STREQ(savegame_paths.savegame_path, other.c_str());
 }
 
 TEST_F(MenuSavegames, NothingIsSavedWhileNoGameRuns)

@@ -188,6 +188,9 @@ TEST_F(SavedGameLoad, WhatIsNoRegularFileOnTheCommandLineIsTakenAsAMissingFile)
     const Case cases[] = {
         {"-g, missing", {"-g", missing}, "title", false},
         {"-g, a FIFO", {"-g", fifo.path}, "title", false},
+        /* The later -r wins and does not open: the main file is then found
+         * where the search looks, beside the program. */
+        {"-r, a FIFO", {"-r", fifo.path, "-g", missing}, "title", false},
         {"-s, missing", {"-s", missing}, "MountMapFile: " + missing + ": No such file or directory", true},
         {"-s, a FIFO", {"-s", fifo.path}, "MountMapFile: " + fifo.path + ": ", true},
         {"alone, missing", {missing}, "MountMapFile: " + missing + ": ", true},

@@ -11,6 +11,7 @@
 #include "resources/resource_file.h"
 #include "state/game_state.h"
 #include "state/world.h"
+#include "support/fifo_watchdog.h"
 #include "support/temp_folder.h"
 #include "ui/menu_bar.h"
 #include "ui/ui_canvas.h"
@@ -506,6 +507,8 @@ TEST_F(MenuLoop, AScenarioPickedInTheDialogMustOpenBeforeTheGameIsLeft)
 {
     const std::string scenario =
         data.write("Levels/Saves (2 Levels).bin", compose_resource_fork(savegame_scenario_resources(2)));
+    FifoWatchdog fifo(data.path + "pipe.bin");
+    ASSERT_TRUE(fifo.made());
     const struct {
         const char *name;
         std::string path;
@@ -514,6 +517,7 @@ TEST_F(MenuLoop, AScenarioPickedInTheDialogMustOpenBeforeTheGameIsLeft)
         {"a scenario", scenario, true},
         {"a text file", data.write_text("notes.txt", "not a resource fork\n"), false},
         {"a file that went away", data.path + "gone.bin", false},
+        {"a FIFO", fifo.path, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -525,6 +529,7 @@ TEST_F(MenuLoop, AScenarioPickedInTheDialogMustOpenBeforeTheGameIsLeft)
             EXPECT_EQ(savegame_paths.requested_scenario_path, nullptr) << "a file that does not open is dropped";
         }
     }
+    EXPECT_FALSE(fifo.fired()) << "the FIFO was opened for reading";
 }
 
 TEST_F(MenuLoop, ADialogTakesThePassesUntilItCloses)

@@ -23,6 +23,13 @@
 #include <string>
 #include <sys/stat.h>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define STAHL_LEAK_CHECK 1
+#include <sanitizer/lsan_interface.h>
+#endif
+#endif
+
 namespace {
 
 void set_game(bool playing, const char *savegame_path)
@@ -706,6 +713,17 @@ TEST_F(MenuSavegames, SaveWritesTheGameAndQuickLoadReadsItBack)
     menu_leave();
 }
 
+/* SDL keeps the record of the detached thread that runs a dialog program
+ * for good; it is allocated on this thread, which the leak check skips
+ * while a dialog is answered. */
+#ifdef STAHL_LEAK_CHECK
+void leak_check_off() { __lsan_disable(); }
+void leak_check_on() { __lsan_enable(); }
+#else
+void leak_check_off() {}
+void leak_check_on() {}
+#endif
+
 /* The system's file dialog, answered at once: SDL runs the zenity program
  * for it, and a stand-in of that name put first on the search path names
  * `answer`. */
@@ -720,8 +738,13 @@ public:
         old_path = path ? path : "/usr/bin:/bin";
         setenv("PATH", (bin.path + ":" + old_path).c_str(), 1);
         SDL_SetHint(SDL_HINT_FILE_DIALOG_DRIVER, "zenity");
+        leak_check_off();
     }
-    ~DialogAnswer() { setenv("PATH", old_path.c_str(), 1); }
+    ~DialogAnswer()
+    {
+        setenv("PATH", old_path.c_str(), 1);
+        leak_check_on();
+    }
 
 private:
     TempFolder bin;

@@ -59,7 +59,11 @@ static MidiEvent *next_slot(EventArray *array)
     return slot;
 }
 
-/* A variable-length number; false when the data ends inside it. */
+/* A number longer than its four bytes can be nothing the track holds. */
+constexpr uint32_t VLQ_TOO_LONG = UINT32_MAX;
+
+/* A variable-length number, VLQ_TOO_LONG past four bytes; false when the
+ * data ends inside it. */
 static bool read_vlq(const uint8_t *data, uint32_t length, uint32_t *pos, uint32_t *value)
 {
     uint32_t v = 0;
@@ -77,7 +81,21 @@ static bool read_vlq(const uint8_t *data, uint32_t length, uint32_t *pos, uint32
             break;
         }
     }
-    *value = (bytes > MAX_VLQ_BYTES || v >= MAX_DELTA) ? 0 : v;
+    *value = bytes > MAX_VLQ_BYTES ? VLQ_TOO_LONG : v;
+    return true;
+}
+
+/* Damaged delta times count as 0; lengths have no such rule, since a long
+ * system-exclusive or meta event is legal and one that does not fit its
+ * track ends the track. */
+static bool read_delta(const uint8_t *data, uint32_t length, uint32_t *pos, uint32_t *delta)
+{
+    if (!read_vlq(data, length, pos, delta)) {
+        return false;
+    }
+    if (*delta >= MAX_DELTA) {
+        *delta = 0;
+    }
     return true;
 }
 
@@ -159,7 +177,7 @@ static void parse_track(const uint8_t *data, uint32_t length, EventArray *array)
     uint8_t running = 0;
     while (pos < length) {
         uint32_t delta = 0;
-        if (!read_vlq(data, length, &pos, &delta) || pos >= length) {
+        if (!read_delta(data, length, &pos, &delta) || pos >= length) {
             return;
         }
         if (data[pos] & 0x80) {

@@ -79,11 +79,11 @@ static void start_waiting()
     SDL_SetAtomicInt(&file_dialog.answer, DIALOG_OPEN);
 }
 
-bool choose_savegame_for_load()
+bool choose_savegame_for_load(char **chosen)
 {
     start_waiting();
     SDL_ShowOpenFileDialog(on_savegame_chosen, nullptr, video.window, nullptr, 0, settings.save_dir, false);
-    return file_dialog_finish(&savegame_paths.savegame_path, &settings.save_dir);
+    return file_dialog_finish(chosen, &settings.save_dir);
 }
 
 bool choose_savegame_for_save()

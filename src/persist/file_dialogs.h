@@ -19,10 +19,13 @@ struct FileDialogState {
 extern FileDialogState file_dialog;
 
 /* Each runs its dialog and waits for the answer; true when a file was
- * chosen. A saved game's path goes to savegame_path and its folder to the
- * "SaveDir" setting; a scenario's to requested_scenario_path and
+ * chosen. A saved game's folder goes to the "SaveDir" setting and its path
+ * to savegame_path when saving, but to *chosen (an owned string, replaced)
+ * when loading: any file can be picked, and only one that has been read
+ * as a saved game may become the target of the next Save. A scenario's
+ * path goes to requested_scenario_path and its folder to
  * "LoadScenarioDir". */
-bool choose_savegame_for_load();
+bool choose_savegame_for_load(char **chosen);
 bool choose_savegame_for_save();
 bool choose_scenario();
 

@@ -18,6 +18,7 @@
 #include "state/world.h"
 
 #include <SDL3/SDL.h>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -131,6 +132,27 @@ static uint8_t *join_blocks(const SaveBlock *blocks, int count, uint32_t *length
     return bytes;
 }
 
+/* The temporary file beside `target`, created new: one left over by a save
+ * that was cut short, or anything else under its name, is neither followed
+ * nor overwritten, and the next free name is taken instead. */
+static FILE *create_temp_file(const char *target, char **temp_path)
+{
+    for (int attempt = 0; attempt < SAVEGAME_TEMP_ATTEMPTS; attempt++) {
+        char *candidate = attempt == 0 ? format_alloc("%s%s", target, SAVEGAME_TEMP_SUFFIX)
+                                       : format_alloc("%s%s.%d", target, SAVEGAME_TEMP_SUFFIX, attempt);
+        FILE *file = file_create_new(candidate);
+        if (file) {
+            *temp_path = candidate;
+            return file;
+        }
+        SDL_free(candidate);
+        if (errno != EEXIST) {
+            return nullptr;
+        }
+    }
+    return nullptr;
+}
+
 SavegameWriteResult savegame_write(const char *path)
 {
     savegame.message[0] = '\0';
@@ -182,24 +204,27 @@ SavegameWriteResult savegame_write(const char *path)
     }
 
     /* The old save stays whole until the new one is complete on disk: the
-     * rename replaces it in one step. */
-    char *temp_path = format_alloc("%s%s", path, SAVEGAME_TEMP_SUFFIX);
-    FILE *file = file_open_write(temp_path);
+     * rename replaces it in one step. A linked save is replaced where the
+     * link points, so the link stays a link; a save made read-only stays. */
+    char *target = file_follow_links(path);
+    char *temp_path = nullptr;
+    FILE *file = target && !file_is_read_only(target) ? create_temp_file(target, &temp_path) : nullptr;
     if (!file) {
         SDL_free(bytes);
-        SDL_free(temp_path);
+        SDL_free(target);
         set_message("Failed to save game");
         return SAVEGAME_WRITE_FAILED;
     }
     bool written = fwrite(bytes, 1, length, file) == length && file_sync(file);
     SDL_free(bytes);
     written = fclose(file) == 0 && written;
-    written = written && SDL_RenamePath(temp_path, path);
+    written = written && SDL_RenamePath(temp_path, target);
     if (!written) {
         SDL_RemovePath(temp_path);
         set_message("Failed to write save file: %s", path);
     }
     SDL_free(temp_path);
+    SDL_free(target);
     return written ? SAVEGAME_WRITTEN : SAVEGAME_WRITE_FAILED;
 }
 
@@ -492,15 +517,21 @@ bool savegame_restore()
     const SavegameLayout &layout = savegame.layout;
     const uint8_t *bytes = savegame.bytes;
     const uint32_t bsp_count = level_view.bsp ? level_view.bsp_count : 0;
+    if (!level_map.map || level_map.map_length < MAP_TILE_BYTES) {
+        set_message("Save file is corrupted: %s", savegame.source_path);
+        savegame_discard();
+        return false;
+    }
     /* The tree is the one part whose length only the loaded level knows;
      * the renderer walks it by the child indexes the file holds, so it is
-     * checked like a freshly loaded map's. */
-    const bool fits = level_map.map && level_map.map_length >= MAP_TILE_BYTES &&
-                      (uint64_t)layout.bsp_at + (uint64_t)bsp_count * BSP_BYTES <= savegame.length &&
-                      layout.wall_face <= bsp_count &&
-                      bsp_tree_valid((const BspRecord *)(bytes + layout.bsp_at), bsp_count);
-    if (!fits) {
-        set_message("Save file is corrupted: %s", savegame.source_path);
+     * checked like a freshly loaded map's. A file that passed the first
+     * reading and fails here was most likely saved on another version of
+     * the level, so the message says that rather than "corrupted". */
+    const bool tree_fits = (uint64_t)layout.bsp_at + (uint64_t)bsp_count * BSP_BYTES <= savegame.length &&
+                           layout.wall_face <= bsp_count &&
+                           bsp_tree_valid((const BspRecord *)(bytes + layout.bsp_at), bsp_count);
+    if (!tree_fits) {
+        set_message("The saved game does not match this version of its scenario: %s", savegame.source_path);
         savegame_discard();
         return false;
     }

@@ -1,38 +1,163 @@
 #include "resources/file_io.h"
 
-#include <SDL3/SDL.h>
+#include "base/fatal.h"
 
-#ifndef _WIN32
-#include <unistd.h>
-#endif
+#include <SDL3/SDL.h>
+#include <cerrno>
+#include <sys/stat.h>
 
 #ifdef _WIN32
 #include <io.h>
 #include <wchar.h>
 
-static FILE *open_utf8(const char *utf8_path, const wchar_t *mode)
+/* Little-endian UTF-16 is what the wide file functions take; names outside
+ * the basic plane survive as surrogate pairs. None when the path does not
+ * convert. */
+static wchar_t *wide_path(const char *utf8_path)
 {
-    /* Little-endian UTF-16 is what the wide file functions take; names
-     * outside the basic plane survive as surrogate pairs. */
-    wchar_t *wide = (wchar_t *)SDL_iconv_string("UTF-16LE", "UTF-8", utf8_path, SDL_strlen(utf8_path) + 1);
-    if (!wide) {
-        return nullptr;
+    return (wchar_t *)SDL_iconv_string("UTF-16LE", "UTF-8", utf8_path, SDL_strlen(utf8_path) + 1);
+}
+
+static bool is_regular(const wchar_t *wide)
+{
+    struct _stat64 info;
+    if (_wstat64(wide, &info) != 0) {
+        return false;
     }
-    FILE *file = _wfopen(wide, mode);
+    if (!(info.st_mode & _S_IFREG)) {
+        errno = (info.st_mode & _S_IFDIR) ? EISDIR : EINVAL;
+        return false;
+    }
+    return true;
+}
+
+FILE *file_open_read(const char *utf8_path)
+{
+    wchar_t *wide = wide_path(utf8_path);
+    FILE *file = wide && is_regular(wide) ? _wfopen(wide, L"rb") : nullptr;
     SDL_free(wide);
     return file;
 }
 
-FILE *file_open_read(const char *utf8_path) { return open_utf8(utf8_path, L"rb"); }
-FILE *file_open_write(const char *utf8_path) { return open_utf8(utf8_path, L"wb"); }
+FILE *file_create_new(const char *utf8_path)
+{
+    wchar_t *wide = wide_path(utf8_path);
+    FILE *file = wide ? _wfopen(wide, L"wbx") : nullptr;
+    SDL_free(wide);
+    return file;
+}
+
+char *file_follow_links(const char *utf8_path)
+{
+    return format_alloc("%s", utf8_path);
+}
+
+bool file_is_read_only(const char *utf8_path)
+{
+    wchar_t *wide = wide_path(utf8_path);
+    struct _stat64 info;
+    const bool read_only = wide && _wstat64(wide, &info) == 0 && !(info.st_mode & _S_IWRITE);
+    SDL_free(wide);
+    return read_only;
+}
 
 static bool seek_to(FILE *file, int64_t position) { return _fseeki64(file, position, SEEK_SET) == 0; }
 static int64_t tell(FILE *file) { return _ftelli64(file); }
 static bool seek_end(FILE *file) { return _fseeki64(file, 0, SEEK_END) == 0; }
 static bool sync_to_disk(FILE *file) { return _commit(_fileno(file)) == 0; }
 #else
-FILE *file_open_read(const char *utf8_path) { return fopen(utf8_path, "rb"); }
-FILE *file_open_write(const char *utf8_path) { return fopen(utf8_path, "wb"); }
+#include <climits>
+#include <fcntl.h>
+#include <unistd.h>
+
+/* Linux gives up on a chain of links at the same length. */
+constexpr int MAX_LINK_HOPS = 40;
+
+/* False, with errno saying why, for anything but a regular file. */
+static bool is_regular(const struct stat &info)
+{
+    if (!S_ISREG(info.st_mode)) {
+        errno = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+        return false;
+    }
+    return true;
+}
+
+FILE *file_open_read(const char *utf8_path)
+{
+    /* Looked at before it is opened, since opening a device can itself do
+     * something; then opened without waiting and looked at again, since
+     * the name may have been given to something else in between. */
+    struct stat info;
+    if (stat(utf8_path, &info) != 0 || !is_regular(info)) {
+        return nullptr;
+    }
+    const int fd = open(utf8_path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        return nullptr;
+    }
+    if (fstat(fd, &info) != 0 || !is_regular(info)) {
+        const int error = errno;
+        close(fd);
+        errno = error;
+        return nullptr;
+    }
+    /* A regular file's reads never wait; the flag is dropped so that the
+     * stream behaves as any other. */
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    FILE *file = fdopen(fd, "rb");
+    if (!file) {
+        close(fd);
+    }
+    return file;
+}
+
+FILE *file_create_new(const char *utf8_path)
+{
+    const int fd = open(utf8_path, O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        return nullptr;
+    }
+    FILE *file = fdopen(fd, "wb");
+    if (!file) {
+        close(fd);
+    }
+    return file;
+}
+
+char *file_follow_links(const char *utf8_path)
+{
+    char *path = format_alloc("%s", utf8_path);
+    for (int hop = 0; hop < MAX_LINK_HOPS; hop++) {
+        struct stat info;
+        if (lstat(path, &info) != 0 || !S_ISLNK(info.st_mode)) {
+            return path;
+        }
+        char target[PATH_MAX];
+        const ssize_t length = readlink(path, target, sizeof target - 1);
+        if (length < 0) {
+            SDL_free(path);
+            return nullptr;
+        }
+        target[length] = '\0';
+        const char *slash = SDL_strrchr(path, '/');
+        char *next = target[0] == '/' || !slash ? format_alloc("%s", target)
+                                                : format_alloc("%.*s%s", (int)(slash - path + 1), path, target);
+        SDL_free(path);
+        path = next;
+    }
+    SDL_free(path);
+    return nullptr;
+}
+
+bool file_is_read_only(const char *utf8_path)
+{
+    /* Permissions do not stop root, but a file its owner made read-only
+     * is still meant to stay as it is. */
+    struct stat info;
+    return stat(utf8_path, &info) == 0 &&
+           ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || access(utf8_path, W_OK) != 0);
+}
 
 static bool seek_to(FILE *file, int64_t position) { return fseeko(file, (off_t)position, SEEK_SET) == 0; }
 static int64_t tell(FILE *file) { return (int64_t)ftello(file); }

@@ -6,8 +6,24 @@
 #include <cstdint>
 #include <cstdio>
 
+/* Opens a regular file for reading. Anything else the path may name (a
+ * folder, a FIFO, a device) does not open, as a missing file does, with
+ * errno saying why: a FIFO or a terminal would block the open or the first
+ * read until something writes to it, which may be never. */
 FILE *file_open_read(const char *utf8_path);
-FILE *file_open_write(const char *utf8_path);
+
+/* Creates a new file for writing; fails when anything at all exists under
+ * the name, a symbolic link included, so nothing is followed or clobbered. */
+FILE *file_create_new(const char *utf8_path);
+
+/* The file a chain of symbolic links ends at (the path itself when it is
+ * no link), which need not exist; relative links are taken from their own
+ * folder. An owned string, or none when the chain does not end. */
+char *file_follow_links(const char *utf8_path);
+
+/* Whether the path names something that exists and may not be written:
+ * no write permission at all, or none for this user. */
+bool file_is_read_only(const char *utf8_path);
 
 /* Seeks to an absolute position and reads exactly size bytes. */
 bool file_read_at(FILE *file, uint32_t position, void *buffer, size_t size);

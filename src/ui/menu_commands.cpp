@@ -72,9 +72,23 @@ static int32_t quick_load()
     return MENU_STAY;
 }
 
+/* The chosen file becomes the saved game of Save and Quick Load only once
+ * it has been read as one: a document picked by mistake must not be the
+ * file the next Save replaces. */
 static int32_t open_savegame()
 {
-    return choose_savegame_for_load() ? quick_load() : MENU_STAY;
+    char *chosen = nullptr;
+    if (!choose_savegame_for_load(&chosen)) {
+        return MENU_STAY;
+    }
+    if (savegame_read(chosen)) {
+        SDL_free(savegame_paths.savegame_path);
+        savegame_paths.savegame_path = chosen;
+        return OUTCOME_LOAD_GAME;
+    }
+    SDL_free(chosen);
+    show_error(savegame.message);
+    return MENU_STAY;
 }
 
 static void write_savegame()

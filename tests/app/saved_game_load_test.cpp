@@ -20,6 +20,7 @@
 #include "state/game_state.h"
 #include "state/play_state.h"
 #include "state/world.h"
+#include "support/fifo_watchdog.h"
 #include "support/run_program.h"
 #include "support/temp_folder.h"
 #include "ui/screens.h"
@@ -69,7 +70,9 @@ TEST_F(SavedGameLoad, ADamagedWorldGoesBackToTheTitleWithItsReason)
     level_loop();  /* plays nothing: there is no press to end play here */
     EXPECT_EQ(game_state.outcome, OUTCOME_NONE) << "back to the title";
     EXPECT_EQ(level_map.map, nullptr) << "the level is released";
-    EXPECT_STREQ(savegame.message, ("Save file is corrupted: " + save).c_str());
+    /* A tree that does not fit is what a save of another version of the
+     * scenario shows. */
+    EXPECT_STREQ(savegame.message, ("The saved game does not match this version of its scenario: " + save).c_str());
     EXPECT_EQ(savegame.bytes, nullptr) << "the restore source is freed";
 }
 
@@ -165,6 +168,48 @@ TEST_F(SavedGameLoad, TheCommandLineRestoresTheSavedWorld)
             EXPECT_EQ(wait_for_line(program, " restored", 0), "");
         }
     }
+}
+
+/* A FIFO named on the command line is taken as a missing file is, without
+ * waiting on it: a saved game that does not open leaves the program at the
+ * title, and a scenario that does not open ends it with its message. */
+TEST_F(SavedGameLoad, WhatIsNoRegularFileOnTheCommandLineIsTakenAsAMissingFile)
+{
+    const std::string main = (BUILD_FOLDER / "StahlKeep.bin").string();
+    FifoWatchdog fifo(folder.path + "pipe");
+    ASSERT_TRUE(fifo.made());
+    const std::string missing = folder.path + "missing";
+    struct Case {
+        const char *name;
+        std::vector<std::string> args;
+        std::string line;  /* what the program says next */
+        bool ends;
+    };
+    const Case cases[] = {
+        {"-g, missing", {"-g", missing}, "title", false},
+        {"-g, a FIFO", {"-g", fifo.path}, "title", false},
+        /* The later -r wins and does not open: the main file is then found
+         * where the search looks, beside the program. */
+        {"-r, a FIFO", {"-r", fifo.path, "-g", missing}, "title", false},
+        {"-s, missing", {"-s", missing}, "MountMapFile: " + missing + ": No such file or directory", true},
+        {"-s, a FIFO", {"-s", fifo.path}, "MountMapFile: " + fifo.path + ": ", true},
+        {"alone, missing", {missing}, "MountMapFile: " + missing + ": ", true},
+        {"alone, a FIFO", {fifo.path}, "MountMapFile: " + fifo.path + ": ", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args = {"-r", main};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const RunningProgram program = start_program(
+            STAHL_BINARY, args,
+            {"-DISPLAY", "-WAYLAND_DISPLAY", "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy",
+             "SDL_LOGGING=app=debug", "HOME=" + folder.path, "XDG_DATA_HOME=" + folder.path + "data"},
+            folder.path + "out.txt", folder.path + "err.txt");
+        ASSERT_GT(program.pid, 0);
+        EXPECT_NE(wait_for_line(program, c.line, 30), "") << "the program did not go on";
+        EXPECT_EQ(wait_program(program, c.ends ? 30 : 0), c.ends ? 1 : -1);
+    }
+    EXPECT_FALSE(fifo.fired()) << "the FIFO was opened for reading";
 }
 
 }  // namespace

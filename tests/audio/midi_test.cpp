@@ -159,6 +159,12 @@ TEST(MidiDamage, ATrackThatGoesWrongKeepsWhatItHad)
         {"message cut short", {0x00, 0x90, 9}},
         {"delta cut short", {0x81}},
         {"status missing after a meta byte", {0x00, 0xFF}},
+        /* Lengths of 0x100000 and more are lengths, not damaged delta times:
+         * read as 0, they would let the skipped bytes play as events. */
+        {"system exclusive of 0x100000 bytes in a short track", {0x00, 0xF0, 0xC0, 0x80, 0x00, 0x00, 0x90, 9, 9}},
+        {"meta event of 0x100000 bytes in a short track", {0x00, 0xFF, 0x01, 0xC0, 0x80, 0x00, 0x00, 0x90, 9, 9}},
+        {"system exclusive length of five bytes", {0x00, 0xF0, 0x80, 0x80, 0x80, 0x80, 0x00, 0x00, 0x90, 9, 9}},
+        {"meta length of five bytes", {0x00, 0xFF, 0x01, 0x80, 0x80, 0x80, 0x80, 0x00, 0x00, 0x90, 9, 9}},
     };
     for (const Case &c : cases) {
         Bytes track = {0x00, 0x90, 60, 100, 0x83, 0x60, 0x90, 62, 100};
@@ -170,6 +176,18 @@ TEST(MidiDamage, ATrackThatGoesWrongKeepsWhatItHad)
 
     SongPtr no_status(smf(0, 480, {{0x00, 60, 100}}));
     EXPECT_EQ(no_status.song, nullptr) << "data with no running status ends the track";
+}
+
+TEST(MidiEvents, ALongSystemExclusiveIsSkippedWhole)
+{
+    /* 1 MiB of data bytes that would read as events of one tick each if
+     * the length were taken for 0. */
+    Bytes track = {0x00, 0x90, 60, 100, 0x00, 0xF0, 0xC0, 0x80, 0x00};
+    track.resize(track.size() + 0x100000, 0x01);
+    put_bytes(track, {0x00, 0x90, 62, 100, 0x00, 0xFF, 0x2F, 0x00});
+    SongPtr s(smf(0, 480, {track}));
+    const std::vector<Linked> expect = {{0, EVENT_NOTE_ON, 0, 60, 100}, {0, EVENT_NOTE_ON, 0, 62, 100}};
+    EXPECT_EQ(s.events(), expect);
 }
 
 TEST(MidiDamage, ChunkLengthsAreCheckedBeforeAnythingIsRead)

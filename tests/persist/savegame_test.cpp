@@ -11,6 +11,7 @@
 #include "state/game_state.h"
 #include "state/level_view.h"
 #include "state/world.h"
+#include "support/fifo_watchdog.h"
 #include "support/temp_folder.h"
 #include "writer/byte_writer.h"
 #include "writer/savegame_scenario.h"
@@ -25,6 +26,7 @@
 #include <functional>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -320,6 +322,10 @@ struct Savegame : ::testing::Test {
     }
 
     std::string corrupted(const std::string &path) const { return "Save file is corrupted: " + path; }
+    std::string another_version(const std::string &path) const
+    {
+        return "The saved game does not match this version of its scenario: " + path;
+    }
 };
 
 TEST_F(Savegame, WorldComesBackAsItWasSavedAtEachPointOfPlay)
@@ -687,6 +693,137 @@ TEST_F(Savegame, SuccessfulSaveReplacesThePreviousOneAndLeavesNoTemporaryFile)
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.path), fs::directory_iterator{}), 2) << "Levels and the save";
 }
 
+/* The names in a folder, sorted. */
+std::vector<std::string> names_in(const std::string &folder)
+{
+    std::vector<std::string> names;
+    for (const fs::directory_entry &entry : fs::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(Savegame, ASaveMadeReadOnlyIsRefusedAndStaysAsItWas)
+{
+    const Bytes first = save_now();
+    fs::permissions(save_path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    play_a_little();
+    EXPECT_EQ(savegame_write(save_path.c_str()), SAVEGAME_WRITE_FAILED);
+    EXPECT_EQ(std::string(savegame.message), "Failed to save game");
+    EXPECT_EQ(read_file_bytes(save_path), first);
+    EXPECT_EQ(fs::status(save_path).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    EXPECT_EQ(names_in(folder.path), (std::vector<std::string>{"Levels", "game.save"})) << "no temporary file is left";
+    fs::permissions(save_path, fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST_F(Savegame, ALinkedSaveIsReplacedWhereTheLinkPointsAndStaysALink)
+{
+    const struct {
+        const char *name;
+        const char *link_to;     /* what "game.save" links to */
+        const char *next_link;   /* "saves/middle.save" links here when set */
+        const char *real;        /* the file the save ends up in */
+    } cases[] = {
+        {"relative link", "saves/real.save", nullptr, "saves/real.save"},
+        {"absolute link", "", nullptr, "saves/real.save"},
+        {"link to a link", "saves/middle.save", "real.save", "saves/real.save"},
+        {"link to nothing yet", "saves/new.save", nullptr, "saves/new.save"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder.path + "saves");
+        fs::remove(save_path);
+        const std::string real = folder.path + c.real;
+        const Bytes old_save = {'o', 'l', 'd'};
+        if (std::string(c.name) != "link to nothing yet") {
+            folder.write("saves/real.save", old_save);
+        } else {
+            fs::create_directories(folder.path + "saves");
+        }
+        if (c.next_link) {
+            fs::create_symlink(c.next_link, folder.path + "saves/middle.save");
+        }
+        fs::create_symlink(c.link_to[0] ? std::string(c.link_to) : real, save_path);
+        const std::vector<std::string> saves_before = names_in(folder.path + "saves");
+
+        play_a_little();
+        ASSERT_EQ(savegame_write(save_path.c_str()), SAVEGAME_WRITTEN) << savegame.message;
+        EXPECT_TRUE(fs::is_symlink(save_path)) << "the link stays a link";
+        EXPECT_EQ(fs::read_symlink(save_path).string(), c.link_to[0] ? std::string(c.link_to) : real);
+        const Bytes saved = read_file_bytes(real);
+        ASSERT_GE(saved.size(), 4u);
+        EXPECT_EQ(std::string(saved.begin(), saved.begin() + 4), "SDL3");
+        EXPECT_EQ(read_file_bytes(save_path), saved);
+        EXPECT_EQ(names_in(folder.path), (std::vector<std::string>{"Levels", "game.save", "saves"}));
+        std::vector<std::string> saves_after = saves_before;
+        if (std::find(saves_after.begin(), saves_after.end(), fs::path(c.real).filename().string()) == saves_after.end()) {
+            saves_after.push_back(fs::path(c.real).filename().string());
+            std::sort(saves_after.begin(), saves_after.end());
+        }
+        EXPECT_EQ(names_in(folder.path + "saves"), saves_after) << "no temporary file is left";
+    }
+}
+
+TEST_F(Savegame, ALeftoverTemporaryFileIsNeitherFollowedNorOverwritten)
+{
+    const std::string temp = save_path + SAVEGAME_TEMP_SUFFIX;
+    const std::string other = folder.path + "other.txt";
+    const Bytes other_bytes = {'k', 'e', 'e', 'p'};
+    const struct {
+        const char *name;
+        std::function<void()> leave;   /* what an earlier save left behind */
+        std::vector<std::string> left; /* the names it left, still there after the save */
+    } cases[] = {
+        {"a file", [&] { folder.write("game.save.saving", other_bytes); }, {"game.save.saving"}},
+        {"a link to another file", [&] { fs::create_symlink(other, temp); }, {"game.save.saving"}},
+        {"a link to nothing", [&] { fs::create_symlink(folder.path + "nothing", temp); }, {"game.save.saving"}},
+        {"two files",
+         [&] {
+             folder.write("game.save.saving", other_bytes);
+             folder.write("game.save.saving.1", other_bytes);
+         },
+         {"game.save.saving", "game.save.saving.1"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const std::string &name : names_in(folder.path)) {
+            if (name != "Levels") {
+                fs::remove(folder.path + name);
+            }
+        }
+        folder.write("other.txt", other_bytes);
+        c.leave();
+        std::vector<fs::path> links_before;
+        for (const std::string &name : c.left) {
+            links_before.push_back(fs::is_symlink(folder.path + name) ? fs::read_symlink(folder.path + name) : fs::path());
+        }
+
+        play_a_little();
+        ASSERT_EQ(savegame_write(save_path.c_str()), SAVEGAME_WRITTEN) << savegame.message;
+        EXPECT_FALSE(fs::is_symlink(save_path));
+        const Bytes saved = read_file_bytes(save_path);
+        ASSERT_GE(saved.size(), 4u);
+        EXPECT_EQ(std::string(saved.begin(), saved.begin() + 4), "SDL3");
+        EXPECT_EQ(read_file_bytes(other), other_bytes) << "nothing was written through a link";
+        EXPECT_FALSE(fs::exists(folder.path + "nothing"));
+        for (size_t i = 0; i < c.left.size(); i++) {
+            const std::string left = folder.path + c.left[i];
+            if (links_before[i].empty()) {
+                EXPECT_EQ(read_file_bytes(left), other_bytes) << c.left[i] << " is not overwritten";
+            } else {
+                EXPECT_TRUE(fs::is_symlink(left));
+                EXPECT_EQ(fs::read_symlink(left), links_before[i]);
+            }
+        }
+        std::vector<std::string> expected = {"Levels", "game.save", "other.txt"};
+        expected.insert(expected.end(), c.left.begin(), c.left.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(names_in(folder.path), expected) << "the fresh temporary file is renamed into place";
+    }
+}
+
 /* ---- Refused loads ---- */
 
 struct Damage {
@@ -814,7 +951,7 @@ TEST_F(Savegame, DamageInTheTreeIsRefusedAtRestoreBeforeTheWorldChanges)
         ASSERT_TRUE(load_level_map(game_state.level));
         const Untouched before = Untouched::take();
         EXPECT_FALSE(savegame_restore());
-        EXPECT_EQ(std::string(savegame.message), corrupted(path));
+        EXPECT_EQ(std::string(savegame.message), another_version(path));
         EXPECT_EQ(savegame.bytes, nullptr) << "the restore source is freed";
         expect_untouched(before);
     }
@@ -829,7 +966,30 @@ TEST_F(Savegame, RestoreOntoALevelOfAnotherTreeIsRefused)
     ASSERT_TRUE(load_level_map(1));
     const Untouched before = Untouched::take();
     EXPECT_FALSE(savegame_restore());
-    EXPECT_EQ(std::string(savegame.message), corrupted(save_path));
+    EXPECT_EQ(std::string(savegame.message), another_version(save_path));
+    expect_untouched(before);
+}
+
+TEST_F(Savegame, ASaveOfAnEarlierVersionOfTheScenarioSaysSo)
+{
+    play_a_little();
+    save_now();
+    /* The scenario's first level is rebuilt with another tree after the
+     * game was saved. */
+    std::vector<ForkResource> changed = savegame_scenario_resources(2);
+    for (ForkResource &resource : changed) {
+        if (resource.type == fourcc("KDAT") && resource.id == TEST_FIRST_MAP_ID) {
+            resource.bytes = encode_level_map(savegame_level_map(1));
+        }
+    }
+    fs::remove(scenario_path);
+    folder.write("Levels/Saves (2 Levels).bin", compose_resource_fork(changed));
+    ASSERT_TRUE(savegame_read(save_path.c_str())) << savegame.message;
+    ASSERT_TRUE(load_level_map(game_state.level));
+    const Untouched before = Untouched::take();
+    EXPECT_FALSE(savegame_restore());
+    EXPECT_EQ(std::string(savegame.message),
+              "The saved game does not match this version of its scenario: " + save_path);
     expect_untouched(before);
 }
 
@@ -847,7 +1007,10 @@ TEST_F(Savegame, ScenarioThatMovedOrIsNoScenarioIsAnErrorNotAnEnd)
         std::string message;
     };
     const std::string moved = folder.path + "Levels/Moved (2 Levels).bin";
+    FifoWatchdog fifo(folder.path + "Levels/Fifo.bin");
+    ASSERT_TRUE(fifo.made());
     const Case cases[] = {
+        {"a FIFO", fifo.path, 0, "Failed to open the saved game's scenario: " + fifo.path},
         {"scenario moved", moved, 0, "Failed to open the saved game's scenario: " + moved},
         {"not a scenario file", text_file, 0, "Failed to open the saved game's scenario: " + text_file},
         {"a folder", folder.path + "Levels", 0, "Failed to open the saved game's scenario: " + folder.path + "Levels"},
@@ -869,6 +1032,7 @@ TEST_F(Savegame, ScenarioThatMovedOrIsNoScenarioIsAnErrorNotAnEnd)
         EXPECT_EQ(std::string(savegame.message), c.message);
         expect_untouched(before);
     }
+    EXPECT_FALSE(fifo.fired()) << "the FIFO was opened for reading";
 }
 
 /* Any file can be picked: a huge one is refused from its length, before
@@ -896,12 +1060,29 @@ TEST_F(Savegame, FileThatDoesNotOpenIsRefusedSilently)
     expect_untouched(before);
 }
 
-TEST_F(Savegame, ReadingAFolderIsAnErrorNotAnEnd)
+/* Anything but a regular file is refused as a missing one is, and never
+ * opened for a read that could wait: a FIFO waits for a writer, maybe for
+ * ever. Neither is the program ended. */
+TEST_F(Savegame, WhatIsNoRegularFileIsRefusedAsAMissingFileIs)
 {
-    const Untouched before = Untouched::take();
-    EXPECT_FALSE(savegame_read(folder.path.c_str()));
-    EXPECT_NE(std::string(savegame.message), "");
-    expect_untouched(before);
+    FifoWatchdog fifo(folder.path + "fifo");
+    ASSERT_TRUE(fifo.made());
+    const struct {
+        const char *name;
+        std::string path;
+    } cases[] = {
+        {"a folder", folder.path},
+        {"a FIFO", fifo.path},
+        {"a device", "/dev/null"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Untouched before = Untouched::take();
+        EXPECT_FALSE(savegame_read(c.path.c_str()));
+        EXPECT_STREQ(savegame.message, "") << "as for a file that does not exist";
+        expect_untouched(before);
+    }
+    EXPECT_FALSE(fifo.fired()) << "the FIFO was opened for reading";
 }
 
 TEST_F(Savegame, LoadSwitchesToTheSavedScenarioAndBack)

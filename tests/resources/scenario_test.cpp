@@ -4,6 +4,7 @@
 #include "base/byte_order.h"
 #include "resources/game_data.h"
 #include "resources/scenario.h"
+#include "support/fifo_watchdog.h"
 #include "writer/encoders.h"
 
 #include <SDL3/SDL.h>
@@ -106,6 +107,13 @@ TEST_F(Scenario, FileThatIsNotAResourceFileIsFatal)
     const std::string missing = folder.path + "Missing.bin";
     EXPECT_EXIT(scenario_open(missing.c_str()), ::testing::ExitedWithCode(1),
                 "MountMapFile: .*Missing\\.bin: No such file or directory");
+    /* What is no regular file ends the program as a missing file does,
+     * without first waiting on it. */
+    FifoWatchdog fifo(folder.path + "Pipe.bin");
+    ASSERT_TRUE(fifo.made());
+    EXPECT_EXIT(scenario_open(fifo.path.c_str()), ::testing::ExitedWithCode(1), "MountMapFile: .*Pipe\\.bin: ");
+    EXPECT_EXIT(scenario_open(folder.path.c_str()), ::testing::ExitedWithCode(1), "MountMapFile: .*: Is a directory");
+    EXPECT_FALSE(fifo.fired()) << "the FIFO was opened for reading";
 }
 
 static Bytes preview_picture()
@@ -135,6 +143,9 @@ TEST_F(Scenario, ProbeListsResourceFilesAndSkipsTheRest)
     folder.write_text("Levels/Readme.txt", "not a scenario");
     folder.write("Levels/Broken.bin", Bytes(200, 0));
     std::filesystem::create_directories(levels + "Subfolder.bin");
+    /* A FIFO would hold the list up until something wrote to it. */
+    FifoWatchdog fifo(levels + "Pipe.bin");
+    ASSERT_TRUE(fifo.made());
 
     ScenarioList list{};
     ASSERT_TRUE(SDL_EnumerateDirectory(levels.c_str(), scenario_probe, &list));
@@ -151,6 +162,8 @@ TEST_F(Scenario, ProbeListsResourceFilesAndSkipsTheRest)
     EXPECT_EQ(list.items[1].preview->h, 10);
     EXPECT_STREQ(list.items[2].name, "dungeon");
     EXPECT_EQ(list.items[2].preview, nullptr);
+
+    EXPECT_FALSE(fifo.fired()) << "the FIFO was opened for reading";
 
     /* Probing leaves no scenario open. */
     EXPECT_EQ(resources.scenario_file, nullptr);

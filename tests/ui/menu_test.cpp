@@ -11,6 +11,7 @@
 #include "resources/resource_file.h"
 #include "state/game_state.h"
 #include "state/world.h"
+#include "support/fifo_watchdog.h"
 #include "support/temp_folder.h"
 #include "ui/menu_bar.h"
 #include "ui/ui_canvas.h"
@@ -18,7 +19,16 @@
 #include "writer/fork_writer.h"
 #include "writer/savegame_scenario.h"
 
+#include <cstdlib>
 #include <string>
+#include <sys/stat.h>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define STAHL_LEAK_CHECK 1
+#include <sanitizer/lsan_interface.h>
+#endif
+#endif
 
 namespace {
 
@@ -504,6 +514,8 @@ TEST_F(MenuLoop, AScenarioPickedInTheDialogMustOpenBeforeTheGameIsLeft)
 {
     const std::string scenario =
         data.write("Levels/Saves (2 Levels).bin", compose_resource_fork(savegame_scenario_resources(2)));
+    FifoWatchdog fifo(data.path + "pipe.bin");
+    ASSERT_TRUE(fifo.made());
     const struct {
         const char *name;
         std::string path;
@@ -512,6 +524,7 @@ TEST_F(MenuLoop, AScenarioPickedInTheDialogMustOpenBeforeTheGameIsLeft)
         {"a scenario", scenario, true},
         {"a text file", data.write_text("notes.txt", "not a resource fork\n"), false},
         {"a file that went away", data.path + "gone.bin", false},
+        {"a FIFO", fifo.path, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -523,6 +536,7 @@ TEST_F(MenuLoop, AScenarioPickedInTheDialogMustOpenBeforeTheGameIsLeft)
             EXPECT_EQ(savegame_paths.requested_scenario_path, nullptr) << "a file that does not open is dropped";
         }
     }
+    EXPECT_FALSE(fifo.fired()) << "the FIFO was opened for reading";
 }
 
 TEST_F(MenuLoop, ADialogTakesThePassesUntilItCloses)
@@ -697,6 +711,77 @@ TEST_F(MenuSavegames, SaveWritesTheGameAndQuickLoadReadsItBack)
     EXPECT_EQ(key_pass(SDL_SCANCODE_RETURN), OUTCOME_LOAD_GAME);
     EXPECT_NE(game_state.score, 12345) << "the saved GameState is back";
     menu_leave();
+}
+
+/* SDL keeps the record of the detached thread that runs a dialog program
+ * for good; it is allocated on this thread, which the leak check skips
+ * while a dialog is answered. */
+#ifdef STAHL_LEAK_CHECK
+void leak_check_off() { __lsan_disable(); }
+void leak_check_on() { __lsan_enable(); }
+#else
+void leak_check_off() {}
+void leak_check_on() {}
+#endif
+
+/* The system's file dialog, answered at once: SDL runs the zenity program
+ * for it, and a stand-in of that name put first on the search path names
+ * `answer`. */
+class DialogAnswer {
+public:
+    explicit DialogAnswer(const std::string &answer)
+    {
+        const std::string script =
+            bin.write_text("zenity", "#!/bin/sh\n[ \"$1\" = --version ] && exit 0\nprintf '%s\\n' '" + answer + "'\n");
+        chmod(script.c_str(), 0755);
+        const char *path = std::getenv("PATH");
+        old_path = path ? path : "/usr/bin:/bin";
+        setenv("PATH", (bin.path + ":" + old_path).c_str(), 1);
+        SDL_SetHint(SDL_HINT_FILE_DIALOG_DRIVER, "zenity");
+        leak_check_off();
+    }
+    ~DialogAnswer()
+    {
+        setenv("PATH", old_path.c_str(), 1);
+        leak_check_on();
+    }
+
+private:
+    TempFolder bin;
+    std::string old_path;
+};
+
+TEST_F(MenuSavegames, OpeningAFileThatIsNoSavedGameLeavesSaveAndQuickLoadOnThePreviousSave)
+{
+    ASSERT_EQ(menu_activate(MENU_FILE, FILE_SAVE), MENU_STAY);
+    const std::vector<uint8_t> first_save = read_file_bytes(save_path);
+    ASSERT_FALSE(first_save.empty()) << savegame.message;
+    const std::string notes = data.write_text("notes.txt", "a document, not a saved game\n");
+    const std::vector<uint8_t> notes_before = read_file_bytes(notes);
+
+    {
+        DialogAnswer answer(notes);
+        EXPECT_EQ(menu_activate(MENU_FILE, FILE_OPEN), MENU_STAY);
+    }
+    EXPECT_EQ(std::string(savegame.message), "Save file is corrupted: " + notes) << "the error box's text";
+    EXPECT_STREQ(savegame_paths.savegame_path, save_path.c_str());
+
+    game_state.score = 12345;
+    EXPECT_EQ(menu_activate(MENU_FILE, FILE_SAVE), MENU_STAY);
+    EXPECT_EQ(read_file_bytes(notes), notes_before) << "the document is as it was, byte for byte";
+    EXPECT_NE(read_file_bytes(save_path), first_save) << "Save went to the previous saved game";
+    game_state.score = 0;
+    EXPECT_EQ(menu_activate(MENU_FILE, FILE_QUICK_LOAD), OUTCOME_LOAD_GAME) << savegame.message;
+    EXPECT_EQ(game_state.score, 12345) << "Quick Load read the previous saved game";
+
+    /* A saved game opened the same way becomes the one Save and Quick
+     * Load use. */
+    const std::string other = data.write("other.save", first_save);
+    {
+        DialogAnswer answer(other);
+        EXPECT_EQ(menu_activate(MENU_FILE, FILE_OPEN), OUTCOME_LOAD_GAME) << savegame.message;
+    }
+    EXPECT_STREQ(savegame_paths.savegame_path, other.c_str());
 }
 
 TEST_F(MenuSavegames, NothingIsSavedWhileNoGameRuns)

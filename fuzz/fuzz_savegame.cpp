@@ -1,5 +1,8 @@
-/* The saved-game reader and restorer on arbitrary files, then the renderer
- * drawing whatever was restored, as the level loop would after a load.
+/* The saved-game reader and restorer on arbitrary files, then what the
+ * level loop does with a restored world before play moves it: the awake
+ * areas, and one small frame from the player, as the restored tree, doors
+ * and pushwall come from the file. Whole frames are fuzz_render_level's
+ * business; drawing them here would leave time for few inputs.
  *
  * Input: a saved-game file. So that the reader gets past the scenario and
  * the world blocks land on a real level, the scenario path it stores is
@@ -31,6 +34,8 @@
 #include <vector>
 
 namespace fs = std::filesystem;
+
+constexpr uint16_t FRAME_WIDTH = 64, FRAME_HEIGHT = 40;
 
 struct FuzzSavegame {
     std::string folder;
@@ -65,8 +70,8 @@ static void prepare()
     if (!dataset.empty()) {
         fuzz.dataset_levels = dataset + "/Levels/";
     }
-    static uint8_t pixels[640 * FRAME_MAX_HEIGHT];
-    render_to_memory(pixels, 640, 640, 400, 320, 2);
+    static uint8_t pixels[FRAME_WIDTH * FRAME_MAX_HEIGHT];
+    render_to_memory(pixels, FRAME_WIDTH, FRAME_WIDTH, FRAME_HEIGHT, FRAME_HEIGHT, SCREEN_MODE_NONE);
 }
 
 static std::string scenario_for(const std::string &stored)
@@ -102,17 +107,6 @@ static std::vector<uint8_t> with_known_scenario(const uint8_t *data, size_t size
     return file;
 }
 
-static void render_from(uint16_t x, uint16_t y, uint16_t heading)
-{
-    view.view_x = x;
-    view.view_y = y;
-    view.view_heading = heading;
-    render_frame();
-}
-
-/* What the game does with a restored world before play moves it: the
- * awake areas, and frames from the player and a few actors, the weapon in
- * hand included. */
 static void exercise_restored_world()
 {
     mark_awake_areas();
@@ -120,10 +114,10 @@ static void exercise_restored_world()
         (void)area_is_awake(world.actors[i].area);
     }
     frame_inputs.weapon_hidden = 0;
-    render_from(world.actors[0].x, world.actors[0].y, game_state.angle);
-    for (int i = 1; i < world.actor_count; i += 9) {
-        render_from(world.actors[i].x, world.actors[i].y, (uint16_t)(i * 37));
-    }
+    view.view_x = world.actors[0].x;
+    view.view_y = world.actors[0].y;
+    view.view_heading = game_state.angle;
+    render_frame();
 }
 
 static void reset_game()

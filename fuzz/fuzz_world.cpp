@@ -2,8 +2,10 @@
  * arbitrary maps: the level loads as in the level-map target (the same
  * inputs and seeds), then every pass takes the next four bytes of the rest
  * of the input, round and round, as the command word, the ticks and a
- * motion, and the world advances and is drawn now and then so the weapons
- * aim at real sprites. Low command bits, which no device sets, type the
+ * motion, and the world advances. Now and then a frame is drawn so the
+ * weapons aim at real sprites, a small one: the pixels are
+ * fuzz_render_level's business, and drawing full frames here would leave
+ * time for few inputs. Low command bits, which no device sets, type the
  * cheat words. Nothing may read or write outside an array. */
 #include "fuzz_scenario.h"
 
@@ -27,13 +29,16 @@ constexpr int PASSES = 400;
 constexpr int BYTES_PER_PASS = 4;
 constexpr int RENDER_EVERY = 4;
 
+/* Wide enough for sprites to either side of the aiming column. */
+constexpr uint16_t VIEW_WIDTH = 64, VIEW_HEIGHT = 40;
+
 static void prepare_view()
 {
-    static uint8_t pixels[320 * FRAME_MAX_HEIGHT];
+    static uint8_t pixels[VIEW_WIDTH * FRAME_MAX_HEIGHT];
     if (frame_buffer.pixels) {
         return;
     }
-    render_to_memory(pixels, 320, 320, 200, 160, 0);
+    render_to_memory(pixels, VIEW_WIDTH, VIEW_WIDTH, VIEW_HEIGHT, VIEW_HEIGHT, SCREEN_MODE_NONE);
 }
 
 static void draw()

@@ -20,6 +20,8 @@ int main(int argc, char **argv)
         {"fuzz_picture", write_picture_seeds},
         {"fuzz_config", write_config_seeds},
         {"fuzz_level_map", write_level_map_seeds},
+        /* The drawing target loads the same maps and shapes. */
+        {"fuzz_render_level", write_level_map_seeds},
         {"fuzz_midi", write_midi_seeds},
         {"fuzz_sound", write_sound_seeds},
         /* The world target reads the same inputs: the tail is its commands. */

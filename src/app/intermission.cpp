@@ -10,7 +10,7 @@
 #include "renderer/frame.h"
 #include "state/game_state.h"
 #include "ui/screens.h"
-#include "world/play.h"
+#include "world/score.h"
 #include "world/sound_ids.h"
 #include "world/tally.h"
 

@@ -69,9 +69,5 @@ void add_sprite(uint16_t x, uint16_t y, uint16_t shape_number, uint16_t tag);
  * shape's columns all. */
 void draw_vis_sprite(const VisSprite &sprite);
 
-/* Draws column `column` of a shape at screen column x, `scale` pixels
- * above and below the horizon. Reads nothing outside the shape. */
-void draw_shape_column(int x, uint16_t scale, const Shape *shape, int column);
-
 /* The weapon in hand, masked into the FrameBuffer. */
 void draw_weapon();

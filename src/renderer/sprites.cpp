@@ -1,5 +1,6 @@
 #include "renderer/render.h"
 
+#include "renderer/column_runs.h"
 #include "renderer/frame.h"
 #include "renderer/view.h"
 #include "renderer/walls.h"
@@ -94,23 +95,9 @@ void draw_sprites()
     }
 }
 
-void draw_vis_sprite(const VisSprite &sprite)
-{
-    int32_t first = sprite.x1 < 0 ? 0 : sprite.x1;
-    int32_t last = sprite.x2 < frame_buffer.view_width - 1 ? sprite.x2 : frame_buffer.view_width - 1;
-    if (last >= VIEW_MAX_WIDTH) {
-        last = VIEW_MAX_WIDTH - 1;
-    }
-    uint16_t column = sprite.x1 < 0 ? (uint16_t)((first - sprite.x1) * sprite.step) : 0;
-    bool centred = sprite.tag == CENTRED_SHAPE_TAG;
-    for (int32_t x = first; x <= last; x++, column = (uint16_t)(column + sprite.step)) {
-        if (centred || sprite.scale >= walls.wall_heights[x]) {
-            draw_shape_column(x, sprite.scale, sprite.shape, column >> 8);
-        }
-    }
-}
-
-void draw_shape_column(int x, uint16_t scale, const Shape *shape, int column)
+/* Queues column `column` of a shape at screen column x, `scale` pixels
+ * above and below the horizon. Reads nothing outside the shape. */
+static void queue_shape_column(int x, uint16_t scale, const Shape *shape, int column)
 {
     if (scale == 0 || column >= shape_width(shape) || 4 + 2 * (uint32_t)column > shape->size) {
         return;
@@ -152,13 +139,24 @@ void draw_shape_column(int x, uint16_t scale, const Shape *shape, int column)
             uint64_t room = ((size - source) << 24) - 1 - position;
             count = (int32_t)(room / step) + 1;
         }
-        const uint8_t *texels = shape->bytes + source;
-        uint8_t *out = frame.pixels + frame.row_offsets[y] + x;
-        const uint32_t pitch = frame.pitch;
-        for (int32_t i = 0; i < count; i++) {
-            *out = texels[position >> 24];
-            position += step;
-            out += pitch;
-        }
+        queue_column_run({shape->bytes + source, position, step, (uint16_t)x, (uint16_t)y, (uint16_t)count});
     }
 }
+
+void draw_vis_sprite(const VisSprite &sprite)
+{
+    int32_t first = sprite.x1 < 0 ? 0 : sprite.x1;
+    int32_t last = sprite.x2 < frame_buffer.view_width - 1 ? sprite.x2 : frame_buffer.view_width - 1;
+    if (last >= VIEW_MAX_WIDTH) {
+        last = VIEW_MAX_WIDTH - 1;
+    }
+    uint16_t column = sprite.x1 < 0 ? (uint16_t)((first - sprite.x1) * sprite.step) : 0;
+    bool centred = sprite.tag == CENTRED_SHAPE_TAG;
+    for (int32_t x = first; x <= last; x++, column = (uint16_t)(column + sprite.step)) {
+        if (centred || sprite.scale >= walls.wall_heights[x]) {
+            queue_shape_column(x, sprite.scale, sprite.shape, column >> 8);
+        }
+    }
+    draw_queued_runs();
+}
+

@@ -1,5 +1,6 @@
 #include "renderer/walls.h"
 
+#include "renderer/column_runs.h"
 #include "renderer/frame.h"
 
 /* Half-heights above this are drawn at it: the texture step table ends
@@ -47,10 +48,10 @@ static const uint8_t *texture_column(int x, int16_t distance, const WallContext 
     return level_view.wall_textures[texture] + column * WALL_TEXTURE_SIZE;
 }
 
-/* Copies texels down one column, stepping through the texture in 8.24;
- * 2h rows cover at most the texture's 128 texels, so the index stays in
- * the column. */
-static void draw_texture_column(int x, int32_t half_height, const uint8_t *texels)
+/* Queues the run of texels down one column, stepping through the texture
+ * in 8.24; 2h rows cover at most the texture's 128 texels, so the index
+ * stays in the column. */
+static void queue_texture_column(int x, int32_t half_height, const uint8_t *texels)
 {
     const FrameBuffer &frame = frame_buffer;
     int32_t h = half_height > MAX_COLUMN_HALF_HEIGHT ? MAX_COLUMN_HALF_HEIGHT : half_height;
@@ -67,13 +68,7 @@ static void draw_texture_column(int x, int32_t half_height, const uint8_t *texel
         count = frame.view_height;
         position = (uint32_t)((height - frame.view_height) / 2) * step;
     }
-    uint8_t *out = frame.pixels + frame.row_offsets[top] + x;
-    const uint32_t pitch = frame.pitch;
-    for (int32_t i = 0; i < count; i++) {
-        *out = texels[position >> 24];
-        position += step;
-        out += pitch;
-    }
+    queue_column_run({texels, position, step, (uint16_t)x, (uint16_t)top, (uint16_t)count});
 }
 
 void draw_wall_columns(uint16_t a, uint16_t b, BspRecord *segment, int16_t distance, const WallContext &context)
@@ -98,7 +93,7 @@ void draw_wall_columns(uint16_t a, uint16_t b, BspRecord *segment, int16_t dista
         uint16_t h = (uint16_t)(height >> 8);
         walls.wall_heights[x] = h;
         if (h != 0) {
-            draw_texture_column(x, h, texture_column(x, distance, context));
+            queue_texture_column(x, h, texture_column(x, distance, context));
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "renderer/walls.h"
 
+#include "renderer/column_runs.h"
 #include "state/world.h"
 
 #include <cstring>
@@ -336,4 +337,5 @@ static void walk(uint32_t index, int depth)
 void render_node(uint32_t index)
 {
     walk(index, 1);
+    draw_queued_runs();
 }

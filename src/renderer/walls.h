@@ -63,8 +63,8 @@ void render_node(uint32_t index);
  * clip range. */
 bool box_visible(int code);
 
-/* Clips one segment against clip_ranges, draws what is visible and
- * records it. */
+/* Clips one segment against clip_ranges, queues the columns of what is
+ * visible (draw_wall_columns) and records it. */
 void render_segment(BspRecord *segment);
 
 /* Per-segment context render_segment prepares for draw_wall_columns. */
@@ -78,7 +78,8 @@ struct WallContext {
     const uint8_t *row;     /* WALL_ROW_LENGTH texture numbers */
 };
 
-/* Draws the columns between biased angles a (left) and b (right) of a
- * segment at perpendicular `distance`, marking it SEG_SEEN and its area
- * seen even when no column results. */
+/* Queues the columns between biased angles a (left) and b (right) of a
+ * segment at perpendicular `distance` (column_runs.h; render_node draws
+ * them when the walk ends), marking it SEG_SEEN and its area seen even
+ * when no column results. */
 void draw_wall_columns(uint16_t a, uint16_t b, BspRecord *segment, int16_t distance, const WallContext &context);

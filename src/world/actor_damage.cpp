@@ -7,8 +7,8 @@
 #include "state/play_state.h"
 #include "state/random.h"
 #include "state/world.h"
+#include "world/score.h"
 #include "world/sound_ids.h"
-#include "world/play.h"
 
 /* Object types an actor leaves behind. */
 constexpr uint16_t DROP_NONE = 0;

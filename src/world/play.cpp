@@ -11,11 +11,11 @@
 #include "state/random.h"
 #include "state/world.h"
 #include "world/actors.h"
-#include "world/sound_ids.h"
 #include "world/doors.h"
 #include "world/player.h"
 #include "world/projectiles.h"
 #include "world/pushwall.h"
+#include "world/score.h"
 
 #include <cstring>
 
@@ -36,24 +36,6 @@ void new_game_defaults()
     g.lives = 3;
     g.health = 100;
     g.next_extra_life = EXTRA_LIFE_POINTS;
-}
-
-void add_points(uint32_t points)
-{
-    GameState &g = game_state;
-    g.score += points;
-    /* A threshold that would wrap past the largest score is never passed. */
-    while (g.score >= g.next_extra_life && g.next_extra_life <= UINT32_MAX - EXTRA_LIFE_POINTS) {
-        g.next_extra_life += EXTRA_LIFE_POINTS;
-        if (g.lives <= 9) {
-            g.lives++;
-            if (!status_bar.tally_running) {
-                status_draw_lives();
-            }
-        }
-        play_sound(SOUND_EXTRA_LIFE);
-    }
-    status_draw_score(g.score);
 }
 
 void controls_from_command(uint16_t command)

@@ -1,14 +1,13 @@
 /* The game world's side of the level and play loops: a new game's values,
- * points and extra lives, turning the command word into the pass's
- * controls, one pass of the world, and entering and leaving a level. The
- * loops themselves, which pace, present and read devices, are the
+ * turning the command word into the pass's controls, one pass of the
+ * world, and entering and leaving a level (the score is world/score.h).
+ * The loops themselves, which pace, present and read devices, are the
  * application's (app/level_loop.h); the headless runner drives these
  * directly. */
 #pragma once
 
 #include <cstdint>
 
-constexpr uint32_t EXTRA_LIFE_POINTS = 20000;
 /* At most this many ticks of world per pass. */
 constexpr uint16_t MAX_TICS = 4;
 
@@ -19,9 +18,6 @@ uint16_t pass_tics(uint16_t elapsed, bool governor);
 
 /* GameState's values for a new game (difficulty is kept). */
 void new_game_defaults();
-
-/* Adds to the score and grants a life at every 20000 points passed. */
-void add_points(uint32_t points);
 
 /* play.controls from a PlayerCommand; CMD_AUTOMAP is not a control. */
 void controls_from_command(uint16_t command);

@@ -1,5 +1,7 @@
 #include "renderer/render_fixture.h"
 
+#include "renderer/column_runs.h"
+
 #include <cmath>
 #include <random>
 
@@ -334,6 +336,7 @@ TEST_F(Walls, AFullClipListDrawsWithoutRecording)
     }
     walls.clip_ranges[walls.clip_count++] = right_sentinel;
     render_segment(&tree[0]);
+    draw_queued_runs();
     EXPECT_EQ(walls.clip_count, MAX_CLIP_RANGES);
     EXPECT_EQ(pixel(200, 160), 77) << "drawn";
     walls.clip_count--;

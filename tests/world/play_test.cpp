@@ -1,5 +1,5 @@
-/* A new game's values, points and extra lives, the pass's controls from
- * the command word, and the status-bar face's blinking. */
+/* A new game's values, the pass's controls from the command word, and the
+ * status-bar face's blinking. */
 #include "assets/game_tables.h"
 #include "state/random.h"
 #include "world/doors.h"
@@ -34,39 +34,6 @@ TEST_F(Play, NewGameDefaults)
         EXPECT_EQ(g.lives, 3);
         EXPECT_EQ(g.health, 100);
         EXPECT_EQ(g.next_extra_life, 20000u);
-    }
-}
-
-struct PointsCase {
-    uint32_t score, next;
-    uint16_t lives;
-    uint32_t points;
-    uint32_t new_score, new_next;
-    uint16_t new_lives;
-};
-
-const PointsCase POINTS[] = {
-    {0, 20000, 3, 100, 100, 20000, 3},
-    {19900, 20000, 3, 100, 20000, 40000, 4},
-    {0, 20000, 3, 45000, 45000, 60000, 5},
-    {15000, 20000, 9, 30000, 45000, 60000, 10},
-    {15000, 20000, 10, 10000, 25000, 40000, 10},
-    /* A threshold that would wrap is never passed, rather than loop. */
-    {4294959999u, 4294960000u, 3, 1, 4294960000u, 4294960000u, 3},
-    {4294940000u, 4294940000u, 3, 0, 4294940000u, 4294960000u, 4},
-};
-
-TEST_F(Play, PointsGrantALifeEvery20000)
-{
-    for (const PointsCase &c : POINTS) {
-        SCOPED_TRACE(c.score);
-        game_state.score = c.score;
-        game_state.next_extra_life = c.next;
-        game_state.lives = c.lives;
-        add_points(c.points);
-        EXPECT_EQ(game_state.score, c.new_score);
-        EXPECT_EQ(game_state.next_extra_life, c.new_next);
-        EXPECT_EQ(game_state.lives, c.new_lives);
     }
 }
 

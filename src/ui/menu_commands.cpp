@@ -87,7 +87,7 @@ static int32_t open_savegame()
         return OUTCOME_LOAD_GAME;
     }
     SDL_free(chosen);
-    show_error(savegame.message);
+    show_error_box(savegame.message);
     return MENU_STAY;
 }
 

@@ -14,6 +14,7 @@
 #include "world/play.h"
 #include "world/player.h"
 #include "world/pushwall.h"
+#include "world/score.h"
 #include "world/sound_ids.h"
 
 #include <SDL3/SDL.h>

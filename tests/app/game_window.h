@@ -11,6 +11,7 @@
 #include "support/xvfb.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -50,6 +51,14 @@ inline bool shows_play(const Screenshot &shot)
     return share_of(shot, shown(PAL_CEILING)) > 0.05 && share_of(shot, shown(PAL_FLOOR)) > 0.05;
 }
 
+/* An installed copy of the game to run instead of the build's, which
+ * brings its own data set: the package check points it at the command of
+ * the unpacked package. */
+inline const char *installed_command()
+{
+    return std::getenv("STAHL_INSTALLED_COMMAND");
+}
+
 struct GameInWindow {
     XvfbServer server;
     TempFolder folder;
@@ -62,9 +71,13 @@ struct GameInWindow {
         if (server.display.empty()) {
             return "Xvfb did not start";
         }
-        const std::string program = folder.path + "bin/stahlport";
-        std::filesystem::create_directories(folder.path + "bin");
-        std::filesystem::copy_file(STAHL_BINARY, program);
+        std::string program = folder.path + "bin/stahlport";
+        if (installed_command()) {
+            program = installed_command();
+        } else {
+            std::filesystem::create_directories(folder.path + "bin");
+            std::filesystem::copy_file(STAHL_BINARY, program);
+        }
         /* The X11 path loads system libraries (D-Bus, the GL driver) that
          * keep allocations past exit and unload before the leak check can
          * name them; our own leaks are checked on the dummy drivers. */
@@ -95,6 +108,9 @@ struct GameInWindow {
      * command line names nothing. */
     void install_data() const
     {
+        if (installed_command()) {
+            return;
+        }
         const std::filesystem::path build = std::filesystem::path(STAHL_BINARY).parent_path();
         std::filesystem::create_directories(folder.path + "bin");
         std::filesystem::copy_file(build / "StahlKeep.bin", folder.path + "bin/StahlKeep.bin");

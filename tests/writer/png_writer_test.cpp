@@ -72,12 +72,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TrueColourCase{"one_pixel_rgb", 1, 1, 3, PNG_RGB},
                       TrueColourCase{"rgb_with_row_padding", 37, 23, 120, PNG_RGB},
                       TrueColourCase{"rgba_with_row_padding", 29, 17, 130, PNG_RGBA},
-                      /* 400 * 3 + 1 bytes a row: the data spans three stored blocks */
-                      TrueColourCase{"rgb_over_several_blocks", 400, 120, 1200, PNG_RGB},
-                      TrueColourCase{"rgba_over_several_blocks", 300, 200, 1200, PNG_RGBA}),
+                      /* more data than one IDAT chunk holds */
+                      TrueColourCase{"rgb_over_several_chunks", 400, 120, 1200, PNG_RGB},
+                      TrueColourCase{"rgba_over_several_chunks", 300, 200, 1200, PNG_RGBA}),
     [](const ::testing::TestParamInfo<TrueColourCase> &info) { return std::string(info.param.name); });
 
-TEST(PngIndexed, PaletteIsExpandedToRgb)
+TEST(PngIndexed, ReaderSeesThePaletteColours)
 {
     if (!have_program(IMAGE_CONVERTER))
         GTEST_SKIP() << IMAGE_CONVERTER << " is not installed";
@@ -96,6 +96,23 @@ TEST(PngIndexed, PaletteIsExpandedToRgb)
                 expected.push_back(palette[indices[y * pitch + x] * 3 + k]);
     TempFolder folder;
     EXPECT_EQ(decode(folder, png_encode_indexed(indices.data(), width, height, pitch, palette), "rgb"), expected);
+}
+
+/* A frame of the game is written as a palette image, compressed: the
+ * screenshots and galleries are small enough to keep. */
+TEST(PngIndexed, AGameFrameIsAPaletteImageOfAFewKilobytes)
+{
+    const int width = 640, height = 400;
+    Bytes frame(static_cast<size_t>(width) * height);
+    for (int y = 0; y < height; y++)
+        for (int x = 0; x < width; x++)
+            frame[static_cast<size_t>(y) * width + x] = static_cast<uint8_t>(y < 200 ? 30 : 40 + (x / 16 + y / 16) % 8);
+    uint8_t palette[768] = {};
+    const Bytes png = png_encode_indexed(frame.data(), width, height, width, palette);
+    ASSERT_GT(png.size(), 26u);
+    EXPECT_EQ(png[24], 8);  /* bits per index */
+    EXPECT_EQ(png[25], 3);  /* colour type: palette */
+    EXPECT_LT(png.size(), 16u * 1024);
 }
 
 TEST(PngLayout, SignatureHeaderAndEndChunk)

@@ -1,9 +1,7 @@
-/* PNG images for our tools (the font sheet, render galleries, screenshots).
- * Pixels are stored uncompressed, in stored deflate blocks, so the writer
- * stays small and needs no compression library; the files are larger than
- * a compressing writer's but every PNG reader opens them. Only 8-bit
- * truecolour images are written: RGB, RGBA, and palette images expanded
- * to RGB.
+/* PNG images for our tools (the font sheet, render galleries, screenshots,
+ * the desktop icon), compressed by libpng. Truecolour images are written
+ * as 8-bit RGB or RGBA; palette images keep their indices and palette, so
+ * a 640 x 400 frame of the game takes a few kilobytes.
  *
  * pixels: `height` rows top to bottom, `pitch` bytes apart, each row
  * `width` pixels of 3 (RGB) or 4 (RGBA) bytes, or of one palette index.
@@ -21,5 +19,5 @@ enum PngFormat {
 
 Bytes png_encode(const uint8_t *pixels, int width, int height, int pitch, PngFormat format);
 
-/* Indexed pixels looked up in `palette`, 256 red, green, blue triples. */
+/* Indexed pixels with their palette of 256 red, green, blue triples. */
 Bytes png_encode_indexed(const uint8_t *indices, int width, int height, int pitch, const uint8_t *palette);

@@ -110,6 +110,25 @@ Canvas title_screen_picture()
     return c;
 }
 
+Canvas icon_picture(int size)
+{
+    Canvas c(size, size);
+    const double unit = size / 512.0;
+    sky(c, SKY_DUSK, 21);
+    fill_ellipse(c, 256 * unit, 400 * unit, 150 * unit, 150 * unit, flat(shade(RAMP_FIRE, 11)));
+    hills(c, 450 * unit, 22);
+    keep(c, 256 * unit, 450 * unit, 1.6 * unit, 23);
+    const double r = size / 2.0;
+    for (int y = 0; y < size; y++) {
+        for (int x = 0; x < size; x++) {
+            if ((x + 0.5 - r) * (x + 0.5 - r) + (y + 0.5 - r) * (y + 0.5 - r) > r * r) {
+                c.clear_pixel(x, y);
+            }
+        }
+    }
+    return c;
+}
+
 /* ---- Intermission ------------------------------------------------------ */
 
 static void bevel_frame(Canvas &c, int x0, int y0, int x1, int y1, int thickness)

@@ -11,6 +11,10 @@
 
 Canvas intro_title_picture();      /* 512 x 384, shown with palettes 130 then 131 */
 Canvas title_screen_picture();     /* 512 x 384 */
+/* The desktop icon: the title's keep against its dusk in a disc, `size`
+ * pixels across, transparent outside the disc. Its hills are drawn for
+ * sizes near 512; smaller icons are averaged down from such a drawing. */
+Canvas icon_picture(int size);
 Canvas intermission_picture();     /* 512 x 384 */
 Canvas intermission_face(int n);   /* 0, 1 alternate; 2 the perfect floor */
 Canvas loading_plaque();           /* 224 x 56 */

@@ -5,6 +5,7 @@
 #include "app/app.h"
 #include "app/game_fixture.h"
 #include "app/level_loop.h"
+#include "app/pad_presser.h"
 #include "assets/game_tables.h"
 #include "assets/level_map.h"
 #include "assets/map_objects.h"
@@ -40,36 +41,7 @@ Bytes exit_map(uint8_t exit_type)
     return encode_level_map(plan);
 }
 
-/* The player at (5, 5) facing west, guards all round at a few tiles. */
-Bytes ambush_map()
-{
-    LevelMapPlan plan = walled_level_map();
-    add_map_object(plan, 5, 5, OBJECT_START_FIRST + 3);
-    for (int i = 0; i < 6; i++) {
-        add_map_object(plan, 8 + i, 3 + i % 4, OBJECT_ACTOR_FIRST);
-    }
-    plan.bsp = single_segment_tree();
-    return encode_level_map(plan);
-}
-
-std::atomic<int> timer_ticks;
-
-/* Presses and releases the east pad button in turn; a loop that never
- * ends fails the test instead of hanging it. */
-Uint32 press_use(void *, SDL_TimerID, Uint32 interval)
-{
-    const int tick = ++timer_ticks;
-    if (tick * interval > 30000) {
-        std::fprintf(stderr, "the level loop did not end\n");
-        std::_Exit(1);
-    }
-    SDL_Event event = {};
-    event.type = tick % 2 ? SDL_EVENT_GAMEPAD_BUTTON_DOWN : SDL_EVENT_GAMEPAD_BUTTON_UP;
-    event.gbutton.button = SDL_GAMEPAD_BUTTON_EAST;
-    event.gbutton.down = tick % 2 != 0;
-    SDL_PushEvent(&event);
-    return interval;
-}
+PadPresser presser = {{0}, 30000, "the level loop did not end"};
 
 class LevelLoop : public GameFixture {
 protected:
@@ -91,8 +63,8 @@ protected:
         game_state.lives = lives;
         game_state.health = health;
         game_state.outcome = OUTCOME_NEW_GAME;
-        timer_ticks = 0;
-        const SDL_TimerID timer = SDL_AddTimer(40, press_use, nullptr);
+        presser.ticks = 0;
+        const SDL_TimerID timer = SDL_AddTimer(40, press_use, &presser);
         level_loop();
         SDL_RemoveTimer(timer);
     }
@@ -122,7 +94,7 @@ TEST_F(LevelLoop, ASecretExitWithNoSecretLevelWins)
 
 TEST_F(LevelLoop, TheLastLifeLostEndsTheGame)
 {
-    run_game({ambush_map()}, 1, 5);
+    run_game({guarded_level_map(true)}, 1, 5);
     EXPECT_EQ(game_state.outcome, OUTCOME_NONE);
     EXPECT_EQ(game_state.lives, 0);
     EXPECT_EQ(game_state.total_par, 0u) << "no level was finished";

@@ -6,6 +6,7 @@
  * one of the test's own, which the test drains where each level starts. */
 #include "app/game_fixture.h"
 #include "app/level_loop.h"
+#include "app/pad_presser.h"
 #include "assets/map_objects.h"
 #include "base/strings.h"
 #include "audio/audio.h"
@@ -30,36 +31,7 @@ namespace {
 
 constexpr uint16_t LEVEL_SONG = SONG_LEVEL_FIRST_ID;
 
-/* The player at (5, 5) facing west; `guards` guards round about. */
-Bytes level_map(bool guards)
-{
-    LevelMapPlan plan = walled_level_map();
-    add_map_object(plan, 5, 5, OBJECT_START_FIRST + 3);
-    for (int i = 0; guards && i < 6; i++) {
-        add_map_object(plan, 8 + i, 3 + i % 4, OBJECT_ACTOR_FIRST);
-    }
-    plan.bsp = single_segment_tree();
-    return encode_level_map(plan);
-}
-
-std::atomic<int> timer_ticks;
-
-/* Presses and releases Use on the pad, for the screens that wait for a
- * press; a game that never ends fails the test instead of hanging it. */
-Uint32 press_use(void *, SDL_TimerID, Uint32 interval)
-{
-    const int tick = ++timer_ticks;
-    if (tick * interval > 60000) {
-        std::fprintf(stderr, "the game did not reach the level\n");
-        std::_Exit(1);
-    }
-    SDL_Event event = {};
-    event.type = tick % 2 ? SDL_EVENT_GAMEPAD_BUTTON_DOWN : SDL_EVENT_GAMEPAD_BUTTON_UP;
-    event.gbutton.button = SDL_GAMEPAD_BUTTON_EAST;
-    event.gbutton.down = tick % 2 != 0;
-    SDL_PushEvent(&event);
-    return interval;
-}
+PadPresser presser = {{0}, 60000, "the game did not reach the level"};
 
 /* What leaves the first level started, at its start. */
 enum Leaving { DIE_WITH_LIVES_LEFT, NEW_GAME_IN_PLAY, QUICK_LOAD_IN_PLAY, LEVEL_SKIP_CHEAT, DIE_LAST_LIFE };
@@ -183,7 +155,7 @@ protected:
         levels.push_back({fourcc("KDAT"), SONG_LIST_ID,
                           encode_word_list({SONG_TITLE_ID, SONG_INTERMISSION_ID, LEVEL_SONG, LEVEL_SONG})});
         for (uint16_t n = 0; n < 2; n++) {
-            levels.push_back({fourcc("KDAT"), (uint16_t)(TEST_FIRST_MAP_ID + n), level_map(guards)});
+            levels.push_back({fourcc("KDAT"), (uint16_t)(TEST_FIRST_MAP_ID + n), guarded_level_map(guards)});
         }
         const std::string scenario = folder.write("Levels/Music.bin", compose_resource_fork(levels));
         replace_string(&savegame_paths.current_scenario_path, scenario.c_str());
@@ -207,8 +179,8 @@ protected:
         input_default_bindings();
         game_state.difficulty = 1;
         game_state.outcome = OUTCOME_NEW_GAME;
-        timer_ticks = 0;
-        const SDL_TimerID timer = SDL_AddTimer(40, press_use, nullptr);
+        presser.ticks = 0;
+        const SDL_TimerID timer = SDL_AddTimer(40, press_use, &presser);
         for (int games = 0; games < 4 && !watch.observed; games++) {
             game_run();
             if (game_state.outcome == OUTCOME_NONE) {

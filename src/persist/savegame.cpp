@@ -8,6 +8,7 @@
 #include "persist/savegame_paths.h"
 #include "renderer/view.h"
 #include "resources/file_io.h"
+#include "resources/file_replace.h"
 #include "resources/game_data.h"
 #include "resources/resource_file.h"
 #include "resources/scenario.h"
@@ -18,7 +19,6 @@
 #include "state/world.h"
 
 #include <SDL3/SDL.h>
-#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -132,27 +132,6 @@ static uint8_t *join_blocks(const SaveBlock *blocks, int count, uint32_t *length
     return bytes;
 }
 
-/* The temporary file beside `target`, created new: one left over by a save
- * that was cut short, or anything else under its name, is neither followed
- * nor overwritten, and the next free name is taken instead. */
-static FILE *create_temp_file(const char *target, char **temp_path)
-{
-    for (int attempt = 0; attempt < SAVEGAME_TEMP_ATTEMPTS; attempt++) {
-        char *candidate = attempt == 0 ? format_alloc("%s%s", target, SAVEGAME_TEMP_SUFFIX)
-                                       : format_alloc("%s%s.%d", target, SAVEGAME_TEMP_SUFFIX, attempt);
-        FILE *file = file_create_new(candidate);
-        if (file) {
-            *temp_path = candidate;
-            return file;
-        }
-        SDL_free(candidate);
-        if (errno != EEXIST) {
-            return nullptr;
-        }
-    }
-    return nullptr;
-}
-
 SavegameWriteResult savegame_write(const char *path)
 {
     savegame.message[0] = '\0';
@@ -203,29 +182,16 @@ SavegameWriteResult savegame_write(const char *path)
         return SAVEGAME_WRITE_FAILED;
     }
 
-    /* The old save stays whole until the new one is complete on disk: the
-     * rename replaces it in one step. A linked save is replaced where the
-     * link points, so the link stays a link; a save made read-only stays. */
-    char *target = file_follow_links(path);
-    char *temp_path = nullptr;
-    FILE *file = target && !file_is_read_only(target) ? create_temp_file(target, &temp_path) : nullptr;
-    if (!file) {
-        SDL_free(bytes);
-        SDL_free(target);
-        set_message("Failed to save game");
-        return SAVEGAME_WRITE_FAILED;
-    }
-    bool written = fwrite(bytes, 1, length, file) == length && file_sync(file);
+    /* The old save stays whole until the new one is complete on disk; a
+     * linked save is replaced where the link points; a read-only save stays. */
+    const FileReplaceResult result = file_replace(path, bytes, length);
     SDL_free(bytes);
-    written = fclose(file) == 0 && written;
-    written = written && SDL_RenamePath(temp_path, target);
-    if (!written) {
-        SDL_RemovePath(temp_path);
+    if (result == FILE_REPLACE_REFUSED) {
+        set_message("Failed to save game");
+    } else if (result == FILE_REPLACE_FAILED) {
         set_message("Failed to write save file: %s", path);
     }
-    SDL_free(temp_path);
-    SDL_free(target);
-    return written ? SAVEGAME_WRITTEN : SAVEGAME_WRITE_FAILED;
+    return result == FILE_REPLACED ? SAVEGAME_WRITTEN : SAVEGAME_WRITE_FAILED;
 }
 
 /* ---- Checking a file ---- */

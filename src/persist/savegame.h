@@ -32,10 +32,6 @@ constexpr uint32_t SAVEGAME_MAX_PATH = 0x20000;
  * largest partition tree, rounded up. Anything longer is not a saved game
  * and is refused before it is read. */
 constexpr uint32_t SAVEGAME_MAX_LENGTH = 1u << 20;
-/* Appended to the save's path for the file written first; when that name
- * is taken, ".1", ".2" and so on follow it, this many names in all. */
-constexpr char SAVEGAME_TEMP_SUFFIX[] = ".saving";
-constexpr int SAVEGAME_TEMP_ATTEMPTS = 100;
 constexpr size_t SAVEGAME_MESSAGE_SIZE = 1024;
 
 /* Positions of the blocks in a checked file. */
@@ -84,7 +80,7 @@ enum SavegameWriteResult {
 /* Writes the running game to `path`. The file is put together in memory
  * and checked as savegame_read checks a file, so that a world no load would
  * accept never replaces a save; then it goes to a new temporary file beside
- * the save (path + SAVEGAME_TEMP_SUFFIX, or the next free name after it),
+ * the save (path + FILE_REPLACE_TEMP_SUFFIX, or the next free name after it),
  * checking the write, the flush to disk and the close, and is renamed over
  * `path`. A symbolic link is followed to the file it names, which is
  * replaced there; a save that may not be written is refused. A failure

@@ -5,6 +5,7 @@
 #include "assets/level_map.h"
 #include "base/strings.h"
 #include "persist/savegame_paths.h"
+#include "resources/file_replace.h"
 #include "resources/game_data.h"
 #include "resources/scenario.h"
 #include "state/actor.h"
@@ -531,7 +532,7 @@ TEST_F(Savegame, SavesNothingWhileNoGameRuns)
     game_state.outcome = OUTCOME_AUTOMAP;
     EXPECT_EQ(savegame_write(nullptr), SAVEGAME_NOT_RUNNING);
     EXPECT_EQ(savegame_write(save_path.c_str()), SAVEGAME_WRITTEN);
-    EXPECT_FALSE(fs::exists(save_path + SAVEGAME_TEMP_SUFFIX));
+    EXPECT_FALSE(fs::exists(save_path + FILE_REPLACE_TEMP_SUFFIX));
 }
 
 TEST_F(Savegame, RestoreWithoutAReadDoesNothing)
@@ -654,7 +655,7 @@ TEST_F(Savegame, FailedSaveReportsAndLeavesThePreviousSaveAsItWas)
         EXPECT_EQ(result, SAVEGAME_WRITE_FAILED);
         const std::string message = c.message;
         EXPECT_EQ(std::string(savegame.message), message == "Failed to save game" ? message : message + target);
-        EXPECT_FALSE(fs::exists(target + SAVEGAME_TEMP_SUFFIX)) << "the temporary file is removed";
+        EXPECT_FALSE(fs::exists(target + FILE_REPLACE_TEMP_SUFFIX)) << "the temporary file is removed";
         if (old_save && is_folder) {
             EXPECT_TRUE(fs::is_directory(target + "/inside"));
         } else if (old_save) {
@@ -689,7 +690,7 @@ TEST_F(Savegame, SuccessfulSaveReplacesThePreviousOneAndLeavesNoTemporaryFile)
     const Bytes second = save_now();
     EXPECT_NE(first, second);
     EXPECT_EQ(read_file_bytes(save_path), second);
-    EXPECT_FALSE(fs::exists(save_path + SAVEGAME_TEMP_SUFFIX));
+    EXPECT_FALSE(fs::exists(save_path + FILE_REPLACE_TEMP_SUFFIX));
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.path), fs::directory_iterator{}), 2) << "Levels and the save";
 }
 
@@ -768,7 +769,7 @@ TEST_F(Savegame, ALinkedSaveIsReplacedWhereTheLinkPointsAndStaysALink)
 
 TEST_F(Savegame, ALeftoverTemporaryFileIsNeitherFollowedNorOverwritten)
 {
-    const std::string temp = save_path + SAVEGAME_TEMP_SUFFIX;
+    const std::string temp = save_path + FILE_REPLACE_TEMP_SUFFIX;
     const std::string other = folder.path + "other.txt";
     const Bytes other_bytes = {'k', 'e', 'e', 'p'};
     const struct {

@@ -2,7 +2,7 @@
  * arbitrary maps: the level loads as in the level-map target (the same
  * inputs and seeds), then every pass takes the next four bytes of the rest
  * of the input, round and round, as the command word, the ticks and a
- * motion, and the world advances. Now and then a frame is drawn so the
+ * motion, and the world advances. Every eighth pass a frame is drawn so the
  * weapons aim at real sprites, a small one: the pixels are
  * fuzz_render_level's business, and drawing full frames here would leave
  * time for few inputs. Low command bits, which no device sets, type the
@@ -27,7 +27,7 @@
 
 constexpr int PASSES = 400;
 constexpr int BYTES_PER_PASS = 4;
-constexpr int RENDER_EVERY = 4;
+constexpr int RENDER_EVERY = 8;
 
 /* Wide enough for sprites to either side of the aiming column. */
 constexpr uint16_t VIEW_WIDTH = 64, VIEW_HEIGHT = 40;

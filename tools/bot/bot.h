@@ -34,28 +34,3 @@ void bot_memory_restore(const std::vector<uint8_t> &memory, uint32_t variant);
 
 /* What the bot is doing, for a report when a level is not finished. */
 const char *bot_activity();
-
-/* --- the grid search, shared by the decisions --- */
-
-constexpr int BOT_MAP_SIZE = 64;
-constexpr int BOT_NO_PATH = -1;
-
-/* One breadth-first search from the player's tile. */
-struct BotSearch {
-    int16_t distance[BOT_MAP_SIZE][BOT_MAP_SIZE]; /* steps, or BOT_NO_PATH */
-    uint16_t from[BOT_MAP_SIZE][BOT_MAP_SIZE];    /* previous tile, row × 64 + column */
-};
-
-/* Searches from (column, row): floor, open and openable doors (locked
- * ones only with the key), and secret walls that can be pushed two tiles
- * on; tiles in `avoid` are not entered. */
-void bot_search(BotSearch &search, int column, int row, const uint8_t avoid[BOT_MAP_SIZE][BOT_MAP_SIZE]);
-
-/* The first step from the search's start towards (column, row), as a tile
- * index row × 64 + column; the target itself when it is next door. */
-int bot_first_step(const BotSearch &search, int column, int row);
-
-/* Whether a tile can be walked on: nothing solid on it (a pushed wall
- * leaves its wall bit behind on the tiles it slid over, and they are
- * floor). Doors and secret walls are the search's. */
-bool bot_tile_open(int column, int row);

@@ -1,18 +1,8 @@
-#include "bot/bot.h"
-
-#include "state/game_state.h"
-#include "state/world.h"
-
-static const int STEP_X[4] = {0, 1, 0, -1}, STEP_Y[4] = {-1, 0, 1, 0};
-
-static bool on_map(int column, int row)
-{
-    return column >= 0 && column < BOT_MAP_SIZE && row >= 0 && row < BOT_MAP_SIZE;
-}
+#include "bot/bot_shared.h"
 
 bool bot_tile_open(int column, int row)
 {
-    return on_map(column, row) && !(tile_at(column, row) & TILE_SOLID);
+    return bot_on_map(column, row) && !(tile_at(column, row) & TILE_SOLID);
 }
 
 /* A door the player can pass: open, or one it may open. */
@@ -27,7 +17,7 @@ static bool door_passable(uint16_t tile)
  * along direction d. */
 static bool can_enter(int column, int row, int d)
 {
-    if (!on_map(column, row)) {
+    if (!bot_on_map(column, row)) {
         return false;
     }
     const uint16_t tile = tile_at(column, row);
@@ -50,7 +40,7 @@ void bot_search(BotSearch &search, int column, int row, const uint8_t avoid[BOT_
             d = BOT_NO_PATH;
         }
     }
-    if (!on_map(column, row)) {
+    if (!bot_on_map(column, row)) {
         return;
     }
     static uint16_t queue[BOT_MAP_SIZE * BOT_MAP_SIZE];
@@ -79,7 +69,7 @@ void bot_search(BotSearch &search, int column, int row, const uint8_t avoid[BOT_
 
 int bot_first_step(const BotSearch &search, int column, int row)
 {
-    if (!on_map(column, row) || search.distance[row][column] <= 0) {
+    if (!bot_on_map(column, row) || search.distance[row][column] <= 0) {
         return BOT_NO_PATH;
     }
     int index = row * BOT_MAP_SIZE + column;

@@ -1,5 +1,6 @@
 #include "renderer/render_fixture.h"
 
+#include "renderer/column_runs.h"
 #include "writer/byte_writer.h"
 
 std::vector<uint8_t> solid_shape(int width, int top, int bottom, uint8_t colour)
@@ -46,6 +47,10 @@ void RenderTest::SetUp()
 
 void RenderTest::TearDown()
 {
+    /* Runs a test queued without drawing them point into this test's
+     * textures, which are freed with the fixture: draw them now rather than
+     * into the next test's frame. */
+    draw_queued_runs();
     level_view = {};
     world = {};
     frame_buffer = {};

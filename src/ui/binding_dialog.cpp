@@ -5,6 +5,7 @@
 #include "platform/events.h"
 #include "platform/video.h"
 #include "renderer/frame.h"
+#include "ui/dialog_box.h"
 #include "ui/menu.h"
 #include "ui/menu_bar.h"
 
@@ -60,20 +61,22 @@ static void release_labels()
     }
 }
 
-static Widget make_widget(const WidgetClass &widget_class, int top, int left, int bottom, int right, const void *data)
-{
-    return {&widget_class, (int16_t)top, (int16_t)left, (int16_t)bottom, (int16_t)right, data};
-}
+/* Relative to the box: "Cancel" and "Ok" beside the rows, which stand 16
+ * pixels apart. */
+static const DialogItemLayout BUTTON_LAYOUT[] = {
+    {&PUSH_BUTTON_WIDGET, 84, 240, 104, 298, "Cancel"},
+    {&PUSH_BUTTON_WIDGET, 116, 240, 136, 298, "Ok"},
+};
 
-/* Item rectangles relative to the box's top-left corner. */
-static Widget item_widget(int32_t item, int top, int left, const void *label)
+/* A row shows its pending binding's name, `label`. */
+static Widget item_widget(int32_t item, int top, int left, const char *label)
 {
-    if (is_row(item)) {
-        return make_widget(LIST_ROW_WIDGET, top + 12 + 16 * item, left + 134, top + 28 + 16 * item, left + 234, label);
+    if (!is_row(item)) {
+        return dialog_item_place(BUTTON_LAYOUT[item - BINDING_CANCEL_ITEM], top, left);
     }
-    const int offset = item == BINDING_CANCEL_ITEM ? 84 : 116;
-    return make_widget(PUSH_BUTTON_WIDGET, top + offset, left + 240, top + offset + 20, left + 298,
-                       item == BINDING_CANCEL_ITEM ? "Cancel" : "Ok");
+    const DialogItemLayout row = {&LIST_ROW_WIDGET, (int16_t)(12 + 16 * item), 134, (int16_t)(28 + 16 * item), 234,
+                                  label};
+    return dialog_item_place(row, top, left);
 }
 
 /* Centred; but where the frame is too short for the box below the menu
@@ -119,10 +122,7 @@ void binding_dialog_open(BindingDialogKind kind)
 void binding_dialog_draw()
 {
     const BindingDialogState &d = binding_dialog;
-    ui_fill_rect(d.left, d.top, BOX_WIDTH, BOX_HEIGHT, 255, 255, 255);
-    ui_outline_rect(d.left, d.top, BOX_WIDTH, BOX_HEIGHT, 0, 0, 0);
-    ui_shadow(d.top, d.left, d.top + BOX_HEIGHT, d.left + BOX_WIDTH);
-    text_colour(0, 0, 0);
+    dialog_box_draw(d.top, d.left, BOX_WIDTH, BOX_HEIGHT);
     for (int32_t row = 0; row < BINDING_ROW_COUNT; row++) {
         draw_text(BINDING_ROW_LABELS[row], d.left + 24, d.top + 13 + 16 * row, TEXT_UNCLIPPED);
     }
@@ -153,10 +153,8 @@ static void close_dialog()
 
 static void set_current_item(int32_t item)
 {
-    if (binding_dialog.current_item != item) {
-        binding_dialog.current_item = item;
+    if (dialog_move_focus(&binding_dialog.current_item, item)) {
         place_box(box_top_for(item));
-        menu_request_redraw();
     }
 }
 
@@ -172,15 +170,13 @@ static void assign(int32_t binding)
  * the focus and closes the dialog. */
 static void click(int x, int y)
 {
-    BindingDialogState &d = binding_dialog;
-    for (int32_t item = 0; item < BINDING_ITEM_COUNT; item++) {
-        if (widget_contains(d.items[item], x, y)) {
-            set_current_item(item);
-            if (!is_row(item)) {
-                close_dialog();
-            }
-            return;
-        }
+    const int32_t item = dialog_item_at(binding_dialog.items, BINDING_ITEM_COUNT, x, y);
+    if (item < 0) {
+        return;
+    }
+    set_current_item(item);
+    if (!is_row(item)) {
+        close_dialog();
     }
 }
 
@@ -329,16 +325,12 @@ static bool assignment_pass()
 static bool navigation_pass()
 {
     BindingDialogState &d = binding_dialog;
-    const int32_t press = sample_menu_input();
+    int32_t press = 0;
+    const DialogInput sampled = dialog_sample_input(close_dialog, &press);
+    if (sampled != DIALOG_INPUT_ACT) {
+        return sampled == DIALOG_INPUT_REDRAWN;
+    }
     const uint16_t command = input.player_command;
-    if (press == MENU_INPUT_RESIZED) {
-        menu_request_redraw();
-        return true;
-    }
-    if (press == SDL_BUTTON_RIGHT || (command & CMD_ATTACK)) {
-        close_dialog();
-        return false;
-    }
     if (press == SDL_BUTTON_LEFT) {
         click(input.strafe_accum, input.forward_accum);
         return d.open;

@@ -9,6 +9,7 @@
 #include "renderer/view.h"
 #include "state/game_state.h"
 #include "state/settings.h"
+#include "ui/dialog_box.h"
 #include "ui/menu.h"
 #include "ui/screens.h"
 
@@ -21,14 +22,7 @@ static constexpr int BOX_HEIGHT = 166;
 
 static const DialogClass SCREEN_SIZE_DIALOG_CLASS = {screen_size_dialog_draw, screen_size_dialog_pass};
 
-/* Rectangles relative to the box. */
-struct ItemLayout {
-    const WidgetClass *widget_class;
-    int16_t top, left, bottom, right;
-    const char *label;
-};
-
-static const ItemLayout ITEM_LAYOUT[SCREEN_SIZE_ITEM_COUNT] = {
+static const DialogItemLayout ITEM_LAYOUT[SCREEN_SIZE_ITEM_COUNT] = {
     {&PUSH_BUTTON_WIDGET, 50, 50, 70, 138, "320 x 200"},
     {&PUSH_BUTTON_WIDGET, 50, 174, 70, 262, "512 x 384"},
     {&PUSH_BUTTON_WIDGET, 76, 50, 96, 138, "640 x 400"},
@@ -86,10 +80,7 @@ static void place_items()
     d.top = (int16_t)((frame_buffer.frame_height - BOX_HEIGHT) / 2);
     d.left = (int16_t)((frame_buffer.view_width - BOX_WIDTH) / 2);
     for (int32_t item = 0; item < SCREEN_SIZE_ITEM_COUNT; item++) {
-        const ItemLayout &layout = ITEM_LAYOUT[item];
-        d.items[item] = {layout.widget_class,           (int16_t)(d.top + layout.top),
-                         (int16_t)(d.left + layout.left), (int16_t)(d.top + layout.bottom),
-                         (int16_t)(d.left + layout.right), layout.label};
+        d.items[item] = dialog_item_place(ITEM_LAYOUT[item], d.top, d.left);
     }
 }
 
@@ -118,22 +109,11 @@ static bool item_selected(int32_t item)
 void screen_size_dialog_draw()
 {
     const ScreenSizeDialogState &d = screen_size_dialog;
-    ui_fill_rect(d.left, d.top, BOX_WIDTH, BOX_HEIGHT, 255, 255, 255);
-    ui_outline_rect(d.left, d.top, BOX_WIDTH, BOX_HEIGHT, 0, 0, 0);
-    ui_shadow(d.top, d.left, d.top + BOX_HEIGHT, d.left + BOX_WIDTH);
-    text_colour(0, 0, 0);
+    dialog_box_draw(d.top, d.left, BOX_WIDTH, BOX_HEIGHT);
     draw_text("What screen size shall you conquer\nthe castle with?", d.left + 51, d.top + 8, TEXT_UNCLIPPED);
     for (int32_t item = 0; item < SCREEN_SIZE_ITEM_COUNT; item++) {
         const int state = (item_selected(item) ? WIDGET_SELECTED : 0) | (item == d.focus ? WIDGET_FOCUSED : 0);
         widget_draw(d.items[item], state);
-    }
-}
-
-static void set_focus(int32_t item)
-{
-    if (screen_size_dialog.focus != item) {
-        screen_size_dialog.focus = item;
-        menu_request_redraw();
     }
 }
 
@@ -209,37 +189,23 @@ static void activate(int32_t item)
     }
 }
 
-static int32_t item_at(int x, int y)
-{
-    for (int32_t item = 0; item < SCREEN_SIZE_ITEM_COUNT; item++) {
-        if (widget_contains(screen_size_dialog.items[item], x, y)) {
-            return item;
-        }
-    }
-    return -1;
-}
-
 bool screen_size_dialog_pass()
 {
     ScreenSizeDialogState &d = screen_size_dialog;
     if (!d.open) {
         return false;
     }
-    const int32_t press = sample_menu_input();
+    int32_t press = 0;
+    const DialogInput sampled = dialog_sample_input(close_dialog, &press);
+    if (sampled != DIALOG_INPUT_ACT) {
+        return sampled == DIALOG_INPUT_REDRAWN;
+    }
     const uint16_t command = input.player_command;
-    if (press == MENU_INPUT_RESIZED) {
-        menu_request_redraw();
-        return true;
-    }
-    if (press == SDL_BUTTON_RIGHT || (command & CMD_ATTACK)) {
-        close_dialog();
-        return false;
-    }
     static const uint16_t DIRECTIONS[] = {CMD_FORWARD, CMD_BACKWARD, CMD_TURN_LEFT, CMD_TURN_RIGHT};
     for (uint16_t direction : DIRECTIONS) {
         if (command & direction) {
-            set_focus(screen_size_focus_move(d.focus, direction, view_size_item(),
-                                             scale_mode_item() - SCREEN_SIZE_FIRST_SCALE_ITEM));
+            dialog_move_focus(&d.focus, screen_size_focus_move(d.focus, direction, view_size_item(),
+                                                               scale_mode_item() - SCREEN_SIZE_FIRST_SCALE_ITEM));
         }
     }
     const int32_t x = input.strafe_accum;
@@ -248,9 +214,9 @@ bool screen_size_dialog_pass()
     d.pointer_x = x;
     d.pointer_y = y;
     if (moved || press == SDL_BUTTON_LEFT) {
-        const int32_t item = item_at(x, y);
+        const int32_t item = dialog_item_at(d.items, SCREEN_SIZE_ITEM_COUNT, x, y);
         if (item >= 0) {
-            set_focus(item);
+            dialog_move_focus(&d.focus, item);
             if (press == SDL_BUTTON_LEFT) {
                 activate(item);
             }

@@ -2,16 +2,8 @@
  * it leaves behind, and a level skip typed while it shows. */
 #include "app/app.h"
 #include "assets/game_tables.h"
-#include "persist/config.h"
-#include "platform/input.h"
-#include "platform/video.h"
-#include "resources/game_data.h"
-#include "state/game_state.h"
-#include "support/temp_folder.h"
-#include "ui/screens.h"
+#include "support/automap_window.h"
 #include "world/automap.h"
-#include "writer/fork_writer.h"
-#include "writer/startup_set.h"
 
 #include <gtest/gtest.h>
 
@@ -33,49 +25,13 @@ Uint32 later(void *type_automap, SDL_TimerID, Uint32 interval)
         std::_Exit(1);
     }
     if (calls == 1 && type_automap) {
-        SDL_Event event = {};
-        event.type = SDL_EVENT_KEY_DOWN;
-        event.key.key = SDLK_SLASH;
-        event.key.scancode = SDL_SCANCODE_SLASH;
-        event.key.down = true;
-        SDL_PushEvent(&event);
+        push_key_down(SDLK_SLASH, SDL_SCANCODE_SLASH);
     }
     return interval;
 }
 
-class AutomapRun : public ::testing::Test {
+class AutomapRun : public AutomapWindow {
 protected:
-    TempFolder folder;
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(SDL_Init(SDL_INIT_VIDEO));
-        resources.main_file =
-            resource_file_open(folder.write("main", compose_resource_fork(startup_resources())).c_str(), nullptr);
-        ASSERT_NE(resources.main_file, nullptr);
-        set_screen_mode(0);
-        SDL_FlushEvents(SDL_EVENT_FIRST, SDL_EVENT_LAST);
-        input = {};
-        input_default_bindings();
-        settings.mouse = false;
-        game_state = {};
-        game_state.outcome = OUTCOME_PLAYING;
-    }
-    void TearDown() override
-    {
-        video_close();
-        resources_close_all();
-        SDL_Quit();
-    }
-    static void key(SDL_Keycode code, SDL_Scancode scancode)
-    {
-        SDL_Event event = {};
-        event.type = SDL_EVENT_KEY_DOWN;
-        event.key.key = code;
-        event.key.scancode = scancode;
-        event.key.down = true;
-        SDL_PushEvent(&event);
-    }
     /* As sample_controls opens it: the AutoMap key in this pass's command,
      * with whatever the pad holds. */
     static int32_t open_automap(bool type_automap_later = false)
@@ -144,11 +100,7 @@ TEST_F(AutomapRun, ControlsHeldOnTheKeyboardOrMouseAsItOpensDoNotCloseIt)
 
 TEST_F(AutomapRun, ANewlyPressedActionClosesIt)
 {
-    SDL_Event event = {};
-    event.type = SDL_EVENT_GAMEPAD_BUTTON_DOWN;
-    event.gbutton.button = SDL_GAMEPAD_BUTTON_EAST;  /* Action */
-    event.gbutton.down = true;
-    SDL_PushEvent(&event);
+    push_pad_button(SDL_GAMEPAD_BUTTON_EAST, true);  /* Action */
     EXPECT_EQ(open_automap(), 0);
     EXPECT_EQ(game_state.outcome, OUTCOME_PLAYING);
 }
@@ -162,7 +114,7 @@ TEST_F(AutomapRun, ALevelSkipTypedOnTheMapEndsItAndIsForgotten)
     } table;
     game_tables.level_table = &table.header;
     for (char c : std::string("onward")) {
-        key((SDL_Keycode)c, SDL_SCANCODE_UNKNOWN);
+        push_key_down((SDL_Keycode)c, SDL_SCANCODE_UNKNOWN);
     }
     EXPECT_EQ(open_automap(), 0);
     EXPECT_EQ(game_state.outcome, OUTCOME_PLAYING) << "set back on leaving";

@@ -1,6 +1,7 @@
 #include "assets/picture.h"
 #include "base/byte_order.h"
 #include "resources/game_data.h"
+#include "support/colour_match.h"
 #include "support/external_tools.h"
 #include "support/temp_folder.h"
 #include "writer/encoders.h"
@@ -78,9 +79,7 @@ TEST(PictureDecode, SurfaceOwnsItsPixelsAndPalette)
     ASSERT_NE(palette, nullptr);
     ASSERT_EQ(palette->ncolors, 256);
     for (int i : {0, 1, 127, 255}) {
-        EXPECT_EQ(palette->colors[i].r, i);
-        EXPECT_EQ(palette->colors[i].g, 255 - i);
-        EXPECT_EQ(palette->colors[i].b, i / 2);
+        EXPECT_TRUE(colour_is(palette->colors[i], i, 255 - i, i / 2)) << "entry " << i;
         EXPECT_EQ(palette->colors[i].a, 255);
     }
 }
@@ -93,12 +92,8 @@ TEST(PictureDecode, ColourComponentsDivideBy257)
     const Surface s = decode(encode_pict(test_image(8, 2), colors));
     ASSERT_NE(s, nullptr);
     const SDL_Color *c = SDL_GetSurfacePalette(s.get())->colors;
-    EXPECT_EQ(c[3].r, 255);
-    EXPECT_EQ(c[3].g, 127);
-    EXPECT_EQ(c[3].b, 1);
-    EXPECT_EQ(c[4].r, 0);
-    EXPECT_EQ(c[4].g, 254);
-    EXPECT_EQ(c[4].b, 0);
+    EXPECT_TRUE(colour_is(c[3], 255, 127, 1));
+    EXPECT_TRUE(colour_is(c[4], 0, 254, 0));
 }
 
 TEST(PictureDecode, RowCountWidthFollowsTheRowByteCount)
@@ -273,10 +268,7 @@ TEST(PictureDecode, ToolWrittenPicturesDecodeAtEveryWidth)
         const SDL_Color *colors = SDL_GetSurfacePalette(s.get())->colors;
         const Bytes pixels = surface_pixels(s.get());
         for (size_t i = 0; i < pixels.size(); i++) {
-            const SDL_Color c = colors[pixels[i]];
-            ASSERT_TRUE(c.r == greys[i] && c.g == greys[i] && c.b == greys[i])
-                << "pixel " << i << " is " << (int)c.r << "," << (int)c.g << "," << (int)c.b << ", not grey "
-                << (int)greys[i];
+            ASSERT_TRUE(colour_is(colors[pixels[i]], greys[i], greys[i], greys[i])) << "pixel " << i;
         }
     }
 }

@@ -4,13 +4,7 @@
 #include "dataset/levels/dataset.h"
 #include "overview/overview.h"
 
-#include "assets/game_tables.h"
-#include "assets/level_map.h"
-#include "resources/game_data.h"
-#include "state/game_state.h"
-#include "state/level_view.h"
-#include "state/world.h"
-#include "support/temp_folder.h"
+#include "assets/level_fixture.h"
 #include "writer/startup_set.h"
 
 #include <gtest/gtest.h>
@@ -66,13 +60,7 @@ protected:
 
     static void TearDownTestSuite()
     {
-        release_level_map();
-        free_level_graphics();
-        release_game_tables();
-        resources_close_all();
-        world = {};
-        game_state = {};
-        level_map = {};
+        reset_level_state();
         level_view = {};
         delete folder;
     }

@@ -3,6 +3,7 @@
 #include "platform/events.h"
 #include "platform/video.h"
 #include "resources/game_data.h"
+#include "support/colour_match.h"
 #include "support/temp_folder.h"
 #include "ui/screens.h"
 #include "writer/fork_writer.h"
@@ -95,12 +96,8 @@ TEST_F(Video, PaletteKeepsEntryZeroWhiteAndBlueAboveZero)
     colors[3 * 7 + 2] = 0;
     apply_colors(colors);
     const SDL_Color *table = video.frame_palette->colors;
-    EXPECT_EQ(table[0].r, 255);
-    EXPECT_EQ(table[0].g, 255);
-    EXPECT_EQ(table[0].b, 255);
-    EXPECT_EQ(table[7].r, 10);
-    EXPECT_EQ(table[7].g, 20);
-    EXPECT_EQ(table[7].b, 1);
+    EXPECT_TRUE(colour_is(table[0], 255, 255, 255));
+    EXPECT_TRUE(colour_is(table[7], 10, 20, 1));
     EXPECT_EQ(table[7].a, 255);
 }
 
@@ -141,9 +138,7 @@ TEST_F(Video, ClearFrameUsesTheColourOfEntry255)
     for (int y = 0; y < frame_buffer.frame_height; y += 37) {
         for (int x = 0; x < frame_buffer.view_width; x += 31) {
             const SDL_Color got = video.frame_palette->colors[frame_buffer.pixels[frame_buffer.row_offsets[y] + x]];
-            EXPECT_EQ(got.r, wanted.r);
-            EXPECT_EQ(got.g, wanted.g);
-            EXPECT_EQ(got.b, wanted.b);
+            EXPECT_TRUE(colour_is(got, wanted.r, wanted.g, wanted.b)) << "at " << x << ", " << y;
         }
     }
 }

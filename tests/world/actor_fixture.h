@@ -1,7 +1,8 @@
-/* A level built in memory for the actor, weapon and projectile tests: solid
- * rock everywhere but the floor the test lays, one area unless a test
- * gives others, the player and actors placed as the map loader places them,
- * and the random table's position chosen so the next bytes are known. */
+/* A level built in memory for the actor, weapon and projectile tests, and
+ * under the open floor of the movement tests (world_fixture.h): solid rock
+ * everywhere but the floor the test lays, one area unless a test gives
+ * others, the player and actors placed as the map loader places them, and
+ * the random table's position chosen so the next bytes are known. */
 #pragma once
 
 #include "assets/level_map.h"
@@ -107,8 +108,8 @@ protected:
         return actor;
     }
 
-    /* A door across a corridor, closed. */
-    static Door &place_door(int column, int row, uint16_t kind = 0)
+    /* A door across a corridor, closed, between areas `side_a` and `side_b`. */
+    static Door &place_door(int column, int row, uint16_t kind = 0, uint16_t side_a = 0, uint16_t side_b = 0)
     {
         const uint16_t number = world.door_count++;
         Door &door = world.doors[number];
@@ -117,6 +118,8 @@ protected:
         door.tile_y = (uint16_t)row;
         door.state = DOOR_CLOSED;
         door.kind = kind;
+        door.side_a = side_a;
+        door.side_b = side_b;
         tile_at(column, row) = TILE_DOOR | TILE_SOLID | TILE_WALL | number;
         return door;
     }

@@ -2,23 +2,12 @@
  * run on SDL's dummy video driver and read back from the player's arrow
  * in the last frame drawn: the arrow pictures are one colour here, and
  * nothing else is drawn on an empty level. */
-#include "persist/config.h"
-#include "platform/input.h"
-#include "platform/video.h"
 #include "renderer/frame.h"
 #include "renderer/view.h"
-#include "resources/game_data.h"
-#include "state/game_state.h"
 #include "state/level_view.h"
-#include "support/temp_folder.h"
-#include "ui/screens.h"
+#include "support/automap_window.h"
 #include "world/automap.h"
 #include "writer/encoders.h"
-#include "writer/fork_writer.h"
-#include "writer/startup_set.h"
-
-#include <SDL3/SDL.h>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -27,40 +16,18 @@ constexpr uint8_t ARROW_COLOUR = 200;
 /* Presses the gamepad's Action button, which closes the automap. */
 Uint32 press_action(void *, SDL_TimerID, Uint32)
 {
-    SDL_Event event = {};
-    event.type = SDL_EVENT_GAMEPAD_BUTTON_DOWN;
-    event.gbutton.button = SDL_GAMEPAD_BUTTON_EAST;
-    event.gbutton.down = true;
-    SDL_PushEvent(&event);
+    push_pad_button(SDL_GAMEPAD_BUTTON_EAST, true);
     return 0;
 }
 
-class AutomapScroll : public ::testing::Test {
+class AutomapScroll : public AutomapWindow {
 protected:
-    TempFolder folder;
-
     void SetUp() override
     {
-        ASSERT_TRUE(SDL_Init(SDL_INIT_VIDEO));
-        std::vector<ForkResource> list = startup_resources();
-        list.push_back({fourcc("KDAT"), 138, Bytes(5 * 256, ARROW_COLOUR)});
-        resources.main_file = resource_file_open(folder.write("main", compose_resource_fork(list)).c_str(), nullptr);
-        ASSERT_NE(resources.main_file, nullptr);
-        set_screen_mode(0);
-        SDL_FlushEvents(SDL_EVENT_FIRST, SDL_EVENT_LAST);
-        input = {};
-        input_default_bindings();
-        settings.mouse = false;
-        game_state = {};
-        game_state.outcome = OUTCOME_PLAYING;
+        /* The player's arrow pictures, all one colour. */
+        ASSERT_NO_FATAL_FAILURE(open_window({{fourcc("KDAT"), 138, Bytes(5 * 256, ARROW_COLOUR)}}));
         level_view.bsp = nullptr;
         level_view.bsp_count = 0;
-    }
-    void TearDown() override
-    {
-        video_close();
-        resources_close_all();
-        SDL_Quit();
     }
 
     /* Opens the automap with the player on tile (column, row) and the left
@@ -76,10 +43,7 @@ protected:
         const SDL_TimerID timer = SDL_AddTimer(ms, press_action, nullptr);
         automap_run();
         SDL_RemoveTimer(timer);
-        SDL_Event release = {};
-        release.type = SDL_EVENT_GAMEPAD_BUTTON_UP;
-        release.gbutton.button = SDL_GAMEPAD_BUTTON_EAST;
-        SDL_PushEvent(&release);
+        push_pad_button(SDL_GAMEPAD_BUTTON_EAST, false);
         input.axes[AXIS_LEFT_X] = input.axes[AXIS_LEFT_Y] = 0;
         const FrameBuffer &f = frame_buffer;
         for (int cy = 0; cy < f.view_height / 16; cy++) {

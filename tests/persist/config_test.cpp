@@ -301,7 +301,7 @@ void change_every_setting()
     settings.scenario_dir = SDL_strdup("Levels/Ünïcode folder");
     const SDL_Scancode keys[BINDING_COUNT] = {
         SDL_SCANCODE_D, SDL_SCANCODE_A, SDL_SCANCODE_SEMICOLON, SDL_SCANCODE_E, SDL_SCANCODE_KP_6, SDL_SCANCODE_KP_4,
-        SDL_SCANCODE_S, SDL_SCANCODE_W, SDL_SCANCODE_EQUALS, SDL_SCANCODE_GRAVE, SDL_SCANCODE_RSHIFT, SDL_SCANCODE_F12,
+        SDL_SCANCODE_S, SDL_SCANCODE_W, SDL_SCANCODE_EQUALS, SDL_SCANCODE_GRAVE, SDL_SCANCODE_RSHIFT, SDL_SCANCODE_F11,
     };
     const int32_t pads[BINDING_COUNT] = {-1, -20, 0, 1, 2, 3, 4, 6, 7, 8, 16, 25};
     for (int i = 0; i < BINDING_COUNT; i++) {

@@ -9,8 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <vector>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -182,6 +185,27 @@ TEST_F(Screenshots, FolderThatCannotBeMadeIsLoggedAndHarmsNothing)
     PngFile png;
     ASSERT_TRUE(read_png(take(), png));
     EXPECT_EQ(png.image.rgb, before);
+}
+
+/* A disk that fills up, here a file size limit: the part written is
+ * removed, so no broken picture is left, and the failure is logged. */
+TEST_F(Screenshots, WriteThatFailsRemovesTheFileAndIsLogged)
+{
+    show_pattern();
+    rlimit old_limit = {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+    void (*old_handler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit small = {100, old_limit.rlim_max};
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    char *path = screenshot_save((folder.path + "shots").c_str(), WHEN);
+    setrlimit(RLIMIT_FSIZE, &old_limit);
+    std::signal(SIGXFSZ, old_handler);
+
+    EXPECT_EQ(path, nullptr);
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged[0].find("writing " + folder.path + "shots/" + FIRST_NAME + ".png failed"), std::string::npos)
+        << logged[0];
+    EXPECT_TRUE(std::filesystem::is_empty(folder.path + "shots"));
 }
 
 TEST_F(Screenshots, NoWindowYetIsLogged)

@@ -3,6 +3,7 @@
 #include "base/fatal.h"
 #include "base/strings.h"
 #include "platform/input.h"
+#include "platform/screenshot.h"
 #include "state/game_state.h"
 
 #include <ini.h>
@@ -91,12 +92,12 @@ static int find_action(const char *key)
     return -1;
 }
 
-/* The number keys select weapons and Escape opens the menu; neither may
- * be taken by an action. */
+/* The number keys select weapons, Escape opens the menu and the
+ * screenshot key takes a picture; none may be taken by an action. */
 static bool is_reserved_key(SDL_Scancode scancode)
 {
     return scancode == SDL_SCANCODE_UNKNOWN || (scancode >= SDL_SCANCODE_1 && scancode <= SDL_SCANCODE_5) ||
-           scancode == SDL_SCANCODE_ESCAPE;
+           scancode == SDL_SCANCODE_ESCAPE || scancode == SCREENSHOT_KEY;
 }
 
 /* Guide and misc 1 open the menu, so they cannot drive an action. */

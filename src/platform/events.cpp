@@ -2,6 +2,7 @@
 
 #include "base/fatal.h"
 #include "platform/input.h"
+#include "platform/screenshot.h"
 #include "platform/video.h"
 
 static void store_axis(const SDL_GamepadAxisEvent &event)
@@ -33,6 +34,17 @@ bool filter_system_event(const SDL_Event *event)
     case SDL_EVENT_GAMEPAD_REMOVED:
         gamepad_removed(event->gdevice.which);
         return true;
+    case SDL_EVENT_KEY_DOWN:
+        if (event->key.scancode != SCREENSHOT_KEY) {
+            return false;
+        }
+        /* One shot per press, however long the key is held. */
+        if (!event->key.repeat) {
+            take_screenshot();
+        }
+        return true;
+    case SDL_EVENT_KEY_UP:
+        return event->key.scancode == SCREENSHOT_KEY;
     default:
         return false;
     }

@@ -20,8 +20,9 @@ extern EventLoopState event_loop;
  * sleep and does not get a burst of catch-up ticks. */
 void wait_next_tick();
 
-/* Handles quit, resize and gamepad events. True means the event was
- * consumed and the caller must ignore it. Does not return on a quit. */
+/* Handles quit, resize and gamepad events, and the screenshot key (whose
+ * presses and releases no loop sees). True means the event was consumed
+ * and the caller must ignore it. Does not return on a quit. */
 bool filter_system_event(const SDL_Event *event);
 
 /* A press, what ends a waiting screen: a key down with a key code, a mouse

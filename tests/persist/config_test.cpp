@@ -149,7 +149,8 @@ const ReadCase READ_CASES[] = {
     {"[Main]\nViewSize = 1\n", view_size, 3},
     {"ViewSize = 1\n", view_size, 3},
     {"[Vid]\nViewSize = 1\n", view_size, 3},
-    /* key bindings: names in any case; number keys 1-5 and Escape refused */
+    /* key bindings: names in any case; number keys 1-5, Escape and the
+     * screenshot key refused */
     {"[Keys]\nAttack = Q\n", attack_key, SDL_SCANCODE_Q},
     {"[KEYS]\nATTACK = left alt\n", attack_key, SDL_SCANCODE_LALT},
     {"[Keys]\nAttack = 6\n", attack_key, SDL_SCANCODE_6},
@@ -157,6 +158,8 @@ const ReadCase READ_CASES[] = {
     {"[Keys]\nAttack = 1\n", attack_key, SDL_SCANCODE_LCTRL},
     {"[Keys]\nAttack = 5\n", attack_key, SDL_SCANCODE_LCTRL},
     {"[Keys]\nAttack = Escape\n", attack_key, SDL_SCANCODE_LCTRL},
+    {"[Keys]\nAttack = F12\n", attack_key, SDL_SCANCODE_LCTRL},
+    {"[Keys]\nAttack = F11\n", attack_key, SDL_SCANCODE_F11},
     {"[Keys]\nAttack = no such key\n", attack_key, SDL_SCANCODE_LCTRL},
     {"[Keys]\nAttack =\n", attack_key, SDL_SCANCODE_LCTRL},
     {"[Keys]\nAttack = ;\n", attack_key, SDL_SCANCODE_SEMICOLON},
@@ -298,7 +301,7 @@ void change_every_setting()
     settings.scenario_dir = SDL_strdup("Levels/Ünïcode folder");
     const SDL_Scancode keys[BINDING_COUNT] = {
         SDL_SCANCODE_D, SDL_SCANCODE_A, SDL_SCANCODE_SEMICOLON, SDL_SCANCODE_E, SDL_SCANCODE_KP_6, SDL_SCANCODE_KP_4,
-        SDL_SCANCODE_S, SDL_SCANCODE_W, SDL_SCANCODE_EQUALS, SDL_SCANCODE_GRAVE, SDL_SCANCODE_RSHIFT, SDL_SCANCODE_F12,
+        SDL_SCANCODE_S, SDL_SCANCODE_W, SDL_SCANCODE_EQUALS, SDL_SCANCODE_GRAVE, SDL_SCANCODE_RSHIFT, SDL_SCANCODE_F11,
     };
     const int32_t pads[BINDING_COUNT] = {-1, -20, 0, 1, 2, 3, 4, 6, 7, 8, 16, 25};
     for (int i = 0; i < BINDING_COUNT; i++) {
@@ -327,7 +330,7 @@ TEST_F(ConfigText, EveryNamedKeyRoundTrips)
         const SDL_Scancode scancode = (SDL_Scancode)code;
         const char *name = SDL_GetScancodeName(scancode);
         const bool reserved = (scancode >= SDL_SCANCODE_1 && scancode <= SDL_SCANCODE_5) ||
-                              scancode == SDL_SCANCODE_ESCAPE;
+                              scancode == SDL_SCANCODE_ESCAPE || scancode == SDL_SCANCODE_F12;
         if (!*name || reserved || SDL_GetScancodeFromName(name) != scancode) {
             continue;
         }

@@ -4,9 +4,11 @@
 #include "ui/binding_dialog.h"
 
 #include "dialog_fixture.h"
+#include "platform/screenshot.h"
 #include "ui/menu.h"
 #include "ui/menu_bar.h"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -225,6 +227,24 @@ TEST_F(BindingDialog, NumberKeysOneToSixAndRepeatsAreNotAssigned)
     EXPECT_EQ(d().pending_bindings[0], SDL_SCANCODE_7);
     EXPECT_EQ(d().pending_bindings[1], SDL_SCANCODE_0);
     EXPECT_EQ(d().current_item, 2);
+}
+
+/* The screenshot key is taken by the event filter before the dialog sees
+ * it: it takes its picture, as everywhere, and is never assigned. */
+TEST_F(BindingDialog, ScreenshotKeyIsNotAssigned)
+{
+    home.write_text("config/user-dirs.dirs", "XDG_PICTURES_DIR=\"" + home.path + "pictures\"\n");
+    SDL_SetEnvironmentVariable(SDL_GetEnvironment(), "XDG_CONFIG_HOME", (home.path + "config").c_str(), true);
+    present_frame();
+    binding_dialog_open(BINDING_DIALOG_KEYBOARD);
+    const int32_t forward = d().pending_bindings[0];
+    push_key(SCREENSHOT_KEY);
+    EXPECT_TRUE(pass());
+    SDL_UnsetEnvironmentVariable(SDL_GetEnvironment(), "XDG_CONFIG_HOME");
+    EXPECT_EQ(d().current_item, 0);
+    EXPECT_EQ(d().pending_bindings[0], forward);
+    EXPECT_TRUE(std::filesystem::is_directory(home.path + "pictures/stahlport"));
+    EXPECT_FALSE(std::filesystem::is_empty(home.path + "pictures/stahlport"));
 }
 
 /* In the keyboard dialog a pad button that does not close is ignored. */

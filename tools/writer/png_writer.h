@@ -1,7 +1,8 @@
 /* PNG images for our tools (the font sheet, render galleries, screenshots,
- * the desktop icon), compressed by libpng. Truecolour images are written
- * as 8-bit RGB or RGBA; palette images keep their indices and palette, so
- * a 640 x 400 frame of the game takes a few kilobytes.
+ * the desktop icon) as byte vectors, encoded by the game's own libpng
+ * encoder. Truecolour images are written as 8-bit RGB or RGBA; palette
+ * images keep their indices and palette, so a 640 x 400 frame of the game
+ * takes a few kilobytes.
  *
  * pixels: `height` rows top to bottom, `pitch` bytes apart, each row
  * `width` pixels of 3 (RGB) or 4 (RGBA) bytes, or of one palette index.

@@ -1,0 +1,176 @@
+#include "platform/screenshot.h"
+
+#include "base/fatal.h"
+#include "platform/video.h"
+#include "resources/file_io.h"
+#include "resources/png_encoder.h"
+
+#include <cerrno>
+#include <cstring>
+
+/* Shots taken in one second are numbered up to this; beyond it something
+ * other than screenshots is filling the folder. */
+static constexpr int MAX_SHOTS_PER_SECOND = 999;
+
+static char *shot_path(const char *folder, const SDL_DateTime &when, int number)
+{
+    const size_t length = SDL_strlen(folder);
+    const char *separator = length > 0 && folder[length - 1] == '/' ? "" : "/";
+    char suffix[16] = "";
+    if (number > 1) {
+        SDL_snprintf(suffix, sizeof suffix, "-%d", number);
+    }
+    return format_alloc("%s%sstahlport-%04d-%02d-%02d-%02d%02d%02d%s.png", folder, separator, (int)when.year,
+                        (int)when.month, (int)when.day, (int)when.hour, (int)when.minute, (int)when.second, suffix);
+}
+
+FILE *screenshot_create_file(const char *folder, const SDL_DateTime &when, char **path)
+{
+    for (int number = 1; number <= MAX_SHOTS_PER_SECOND; number++) {
+        char *candidate = shot_path(folder, when, number);
+        FILE *file = file_create_new(candidate);
+        if (file) {
+            *path = candidate;
+            return file;
+        }
+        const int error = errno;
+        if (error != EEXIST) {
+            SDL_SetError("cannot create %s: %s", candidate, std::strerror(error));
+            SDL_free(candidate);
+            return nullptr;
+        }
+        SDL_free(candidate);
+    }
+    SDL_SetError("%d shots of this second are already in %s", MAX_SHOTS_PER_SECOND, folder);
+    return nullptr;
+}
+
+/* target_texture as RGB bytes; none, with SDL's error set, when there is
+ * no frame on screen or it cannot be read back. */
+static SDL_Surface *read_composed_frame()
+{
+    if (!video.renderer || !video.target_texture) {
+        SDL_SetError("no frame is on screen yet");
+        return nullptr;
+    }
+    SDL_Texture *previous = SDL_GetRenderTarget(video.renderer);
+    if (!SDL_SetRenderTarget(video.renderer, video.target_texture)) {
+        return nullptr;
+    }
+    SDL_Surface *read = SDL_RenderReadPixels(video.renderer, nullptr);
+    SDL_SetRenderTarget(video.renderer, previous);
+    if (!read) {
+        return nullptr;
+    }
+    SDL_Surface *rgb = SDL_ConvertSurface(read, SDL_PIXELFORMAT_RGB24);
+    SDL_DestroySurface(read);
+    return rgb;
+}
+
+/* The Palette's colours as SDL converts the FrameBuffer through them. */
+static void palette_triples(uint8_t triples[768])
+{
+    SDL_memset(triples, 0, 768);
+    const SDL_Palette *palette = video.frame_palette;
+    for (int i = 0; palette && i < palette->ncolors && i < 256; i++) {
+        triples[3 * i] = palette->colors[i].r;
+        triples[3 * i + 1] = palette->colors[i].g;
+        triples[3 * i + 2] = palette->colors[i].b;
+    }
+}
+
+/* Whether the composed frame is the FrameBuffer through the Palette with
+ * nothing drawn over it. */
+static bool shows_frame_alone(const SDL_Surface *rgb, const uint8_t *triples)
+{
+    const FrameBuffer &frame = frame_buffer;
+    if (!frame.pixels || rgb->w != frame.view_width || rgb->h != frame.frame_height) {
+        return false;
+    }
+    for (int y = 0; y < rgb->h; y++) {
+        const uint8_t *indices = frame.pixels + frame.row_offsets[y];
+        const uint8_t *shown = (const uint8_t *)rgb->pixels + (ptrdiff_t)y * rgb->pitch;
+        for (int x = 0; x < rgb->w; x++) {
+            if (SDL_memcmp(triples + 3 * indices[x], shown + 3 * x, 3) != 0) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+static bool write_to_file(void *file, const uint8_t *bytes, size_t size)
+{
+    return std::fwrite(bytes, 1, size, (FILE *)file) == size;
+}
+
+/* Creates the file and writes the image; a file that could not be written
+ * whole is removed. */
+static char *write_shot(const char *folder, const SDL_DateTime &when, const PngImage &image)
+{
+    if (!SDL_CreateDirectory(folder)) {
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "Screenshot not saved: no folder %s: %s", folder, SDL_GetError());
+        return nullptr;
+    }
+    char *path = nullptr;
+    FILE *file = screenshot_create_file(folder, when, &path);
+    if (!file) {
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "Screenshot not saved: %s", SDL_GetError());
+        return nullptr;
+    }
+    errno = 0;
+    bool written = png_write(image, write_to_file, file);
+    int error = errno;
+    if (std::fclose(file) != 0 && written) {
+        written = false;
+        error = errno;
+    }
+    if (!written) {
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "Screenshot not saved: writing %s failed: %s", path,
+                     error ? std::strerror(error) : "the image could not be encoded");
+        SDL_RemovePath(path);
+        SDL_free(path);
+        return nullptr;
+    }
+    return path;
+}
+
+char *screenshot_save(const char *folder, const SDL_DateTime &when)
+{
+    SDL_Surface *rgb = read_composed_frame();
+    if (!rgb) {
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "Screenshot not taken: %s", SDL_GetError());
+        return nullptr;
+    }
+    uint8_t triples[768];
+    palette_triples(triples);
+    PngImage image = {(const uint8_t *)rgb->pixels, rgb->w, rgb->h, rgb->pitch, PNG_LAYOUT_RGB, nullptr};
+    if (shows_frame_alone(rgb, triples)) {
+        image = {frame_buffer.pixels, rgb->w, rgb->h, frame_buffer.pitch, PNG_LAYOUT_INDEXED, triples};
+    }
+    char *path = write_shot(folder, when, image);
+    SDL_DestroySurface(rgb);
+    return path;
+}
+
+void take_screenshot()
+{
+    const char *pictures = SDL_GetUserFolder(SDL_FOLDER_PICTURES);
+    if (!pictures) {
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "Screenshot not saved: no pictures folder: %s", SDL_GetError());
+        return;
+    }
+    SDL_Time now = 0;
+    SDL_DateTime when;
+    if (!SDL_GetCurrentTime(&now) || !SDL_TimeToDateTime(now, &when, true)) {
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "Screenshot not saved: no time of day: %s", SDL_GetError());
+        return;
+    }
+    char *folder = format_alloc("%sstahlport/", pictures);
+    char *path = screenshot_save(folder, when);
+    if (path) {
+        SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "screenshot %s", path);
+    }
+    SDL_free(path);
+    SDL_free(folder);
+}

@@ -133,15 +133,18 @@ protected:
         app = {};
         savegame_paths_free();
     }
-    static void parse(std::vector<std::string> args)
+    /* Kept, as a program's arguments are: the parse points into them. */
+    std::vector<std::string> arguments;
+    void parse(std::vector<std::string> args)
     {
         args.insert(args.begin(), "stahlport");
+        arguments = std::move(args);
         std::vector<char *> argv;
-        for (std::string &a : args) {
+        for (std::string &a : arguments) {
             argv.push_back(a.data());
         }
         argv.push_back(nullptr);
-        parse_command_line((int)args.size(), argv.data());
+        parse_command_line((int)arguments.size(), argv.data());
     }
 };
 

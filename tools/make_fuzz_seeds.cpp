@@ -27,6 +27,7 @@ int main(int argc, char **argv)
         /* The world target reads the same inputs: the tail is its commands. */
         {"fuzz_world", write_level_map_seeds},
         {"fuzz_savegame", write_savegame_seeds},
+        {"fuzz_demo", write_demo_seeds},
     };
     for (const Corpus &c : corpora) {
         const std::filesystem::path folder = root / c.target;

@@ -22,20 +22,23 @@ static const char USAGE[] =
     "  -r, --rsrc <FILE>             Use <FILE> as main resources\n"
     "  -s, --scenario <FILE>         Load scenario from <FILE>\n"
     "  -g, --loadgame <FILE>         Load saved game from <FILE>\n"
-    "  -d, --difficulty <NUM>        Start game with difficulty <NUM> [1-4]\n";
+    "  -d, --difficulty <NUM>        Start game with difficulty <NUM> [1-4]\n"
+    "      --record <FILE>           Record the game started with a scenario and a\n"
+    "                                difficulty as a demo in <FILE>\n"
+    "      --demo <FILE>             Play the demo in <FILE>, then show the title\n";
 
-enum OptionSlot { OPT_RSRC, OPT_SCENARIO, OPT_LOADGAME, OPT_DIFFICULTY, OPT_HELP, OPT_NONE };
+enum OptionSlot { OPT_RSRC, OPT_SCENARIO, OPT_LOADGAME, OPT_DIFFICULTY, OPT_RECORD, OPT_DEMO, OPT_HELP, OPT_NONE };
 
 struct OptionName {
     char short_name;
     const char *long_name;
 };
 static const OptionName OPTION_NAMES[] = {
-    {'r', "rsrc"}, {'s', "scenario"}, {'g', "loadgame"}, {'d', "difficulty"}, {'h', "help"},
+    {'r', "rsrc"}, {'s', "scenario"}, {'g', "loadgame"}, {'d', "difficulty"}, {0, "record"}, {0, "demo"}, {'h', "help"},
 };
 
 struct ParsedArguments {
-    const char *values[4];  /* by OptionSlot; pointers into argv */
+    const char *values[OPT_HELP];  /* by OptionSlot; pointers into argv */
     const char *positional;
     bool error;
 };
@@ -45,7 +48,7 @@ static OptionSlot option_for(const char *arg)
     for (int slot = 0; slot < OPT_NONE; slot++) {
         const OptionName &name = OPTION_NAMES[slot];
         if (arg[1] == '-' ? SDL_strcmp(arg + 2, name.long_name) == 0
-                          : arg[1] == name.short_name && arg[2] == '\0') {
+                          : name.short_name && arg[1] == name.short_name && arg[2] == '\0') {
             return (OptionSlot)slot;
         }
     }
@@ -121,6 +124,24 @@ static bool has_savegame_signature(const char *path)
     return got == 4 && SDL_memcmp(signature, "SDL3", 4) == 0;
 }
 
+/* A demo is recorded from a new game named here, and played alone. */
+static const char *demo_option_error(const ParsedArguments &parsed)
+{
+    const bool savegame = parsed.values[OPT_LOADGAME] || (parsed.positional && has_savegame_signature(parsed.positional));
+    const bool scenario = parsed.values[OPT_SCENARIO] || (parsed.positional && !savegame);
+    if (parsed.values[OPT_DEMO] &&
+        (parsed.values[OPT_RECORD] || scenario || savegame || parsed.values[OPT_DIFFICULTY])) {
+        return "switch '--demo' plays a demo alone, without a scenario, a saved game, a difficulty or '--record'";
+    }
+    if (parsed.values[OPT_RECORD] && savegame) {
+        return "switch '--record' records a new game; a game started from a saved game cannot be recorded";
+    }
+    if (parsed.values[OPT_RECORD] && (!scenario || !parsed.values[OPT_DIFFICULTY])) {
+        return "switch '--record' needs a scenario and a difficulty to start the game with";
+    }
+    return nullptr;
+}
+
 void parse_command_line(int argc, char **argv)
 {
     const char *program = argc > 0 && argv[0] ? argv[0] : "stahlport";
@@ -129,6 +150,13 @@ void parse_command_line(int argc, char **argv)
         print_usage_and_exit(stderr, program, 1);
     }
 
+    const char *error = demo_option_error(parsed);
+    if (error) {
+        std::fprintf(stderr, "Error: %s", error);
+        print_usage_and_exit(stderr, program, 1);
+    }
+    command_line.record_path = parsed.values[OPT_RECORD];
+    command_line.demo_path = parsed.values[OPT_DEMO];
     if (parsed.values[OPT_DIFFICULTY]) {
         command_line.has_difficulty = true;
         command_line.difficulty = difficulty_from_text(parsed.values[OPT_DIFFICULTY]);

@@ -1,6 +1,7 @@
 #include "app/level_loop.h"
 
 #include "app/between_levels.h"
+#include "app/demos.h"
 #include "app/play_input.h"
 #include "assets/game_tables.h"
 #include "assets/level_map.h"
@@ -80,16 +81,24 @@ void play_loop()
 {
     play.play_clock = play_clock_now();
     do {
-        wait_next_tick();
-        const uint16_t now = play_clock_now();
-        const uint16_t elapsed = (uint16_t)(now - play.play_clock);
-        game_state.level_time += elapsed;
-        play.play_clock = now;
-        play.tics = pass_tics(elapsed, settings.governor);
-        const int32_t r = sample_controls();
-        if (r != 0) {
-            game_state.outcome = r;
-            break;
+        if (demos.playing) {
+            if (!demo_playback_pass()) {
+                break;
+            }
+        } else {
+            wait_next_tick();
+            demo_record_before_pass();
+            const uint16_t now = play_clock_now();
+            const uint16_t elapsed = (uint16_t)(now - play.play_clock);
+            game_state.level_time += elapsed;
+            play.play_clock = now;
+            play.tics = pass_tics(elapsed, settings.governor);
+            const int32_t r = sample_controls();
+            if (r != 0) {
+                game_state.outcome = r;
+                break;
+            }
+            demo_record_pass(elapsed);
         }
         weapons.aim_column = (uint16_t)(frame_buffer.view_width / 2);
         world_pass();
@@ -97,6 +106,7 @@ void play_loop()
         view.view_y = world.actors[0].y;
         view.view_heading = game_state.angle;
         render_view();
+        demos.in_pass = false;
     } while (game_state.outcome == OUTCOME_PLAYING);
     music_stop();
 }
@@ -129,11 +139,20 @@ void level_loop()
         SDL_SetRenderDrawColor(video.renderer, 0, 0, 0, 255);
         set_palette(GAME_PALETTE_ID);
         play_loop();
+        if (demos.playing && demos.over) {
+            return;  /* the demo ran out or was ended in the middle of a level */
+        }
 
         GameState &g = game_state;
         SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "level %u ended: %s", g.level, outcome_name(g.outcome));
         if (g.outcome == OUTCOME_NEW_GAME || g.outcome == OUTCOME_LOAD_GAME) {
             return;
+        }
+        if (demos.playing) {
+            if (!demo_between_levels()) {
+                return;
+            }
+            continue;
         }
         if (g.outcome == OUTCOME_DIED) {
             g.lives--;
@@ -181,7 +200,9 @@ void game_run()
     input.strafe_accum = input.forward_accum = input.turn_accum = 0;
     input.mouse_buttons = 0;
     input.pad_command = 0;
+    demo_record_begin();
     level_loop();
+    demo_record_finish();
     SDL_SetWindowRelativeMouseMode(video.window, false);
     music_stop();
 }

@@ -1,5 +1,6 @@
 #include "app/app.h"
 #include "app/command_line.h"
+#include "app/demos.h"
 #include "app/level_loop.h"
 #include "app/title_screen.h"
 #include "hud/status_bar.h"
@@ -20,7 +21,13 @@ int stahl_main(int argc, char **argv)
     SDL_SetWindowRelativeMouseMode(video.window, false);
     status_bar.digit_base = STATUS_DIGITS;
     status_bar.tally_running = false;
-    if (game_state.outcome == OUTCOME_NONE && !app.skip_title) {
+    if (command_line.record_path) {
+        demos.record_path = command_line.record_path;
+    }
+    if (command_line.demo_path) {
+        demos.demo_path = command_line.demo_path;
+        demo_play();
+    } else if (game_state.outcome == OUTCOME_NONE && !app.skip_title) {
         intro_run();
     }
 

@@ -1,5 +1,6 @@
 #include "app/play_input.h"
 
+#include "app/demos.h"
 #include "app/level_loop.h"
 #include "platform/events.h"
 #include "platform/input.h"
@@ -40,6 +41,7 @@ static void follow_cheat_words(SDL_Keycode key)
                 input.cheat_position = 0;
                 request_sound(SOUND_CHEAT_CODE);
                 cheat_apply(input.cheat_word);
+                demo_record_cheat(input.cheat_word);
             }
             return;
         }

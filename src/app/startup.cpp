@@ -1,5 +1,6 @@
 #include "app/app.h"
 #include "app/command_line.h"
+#include "app/demos.h"
 #include "assets/game_tables.h"
 #include "assets/level_map.h"
 #include "audio/audio.h"
@@ -98,5 +99,6 @@ void app_shutdown(int status)
 
 void app_quit()
 {
+    demo_record_finish();
     app_shutdown(0);
 }

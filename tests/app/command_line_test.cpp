@@ -18,7 +18,10 @@ static const std::string USAGE_BODY =
     "  -r, --rsrc <FILE>             Use <FILE> as main resources\n"
     "  -s, --scenario <FILE>         Load scenario from <FILE>\n"
     "  -g, --loadgame <FILE>         Load saved game from <FILE>\n"
-    "  -d, --difficulty <NUM>        Start game with difficulty <NUM> [1-4]\n";
+    "  -d, --difficulty <NUM>        Start game with difficulty <NUM> [1-4]\n"
+    "      --record <FILE>           Record the game started with a scenario and a\n"
+    "                                difficulty as a demo in <FILE>\n"
+    "      --demo <FILE>             Play the demo in <FILE>, then show the title\n";
 
 static std::string usage_for(const std::string &program) { return "Usage:\n  " + program + USAGE_BODY; }
 
@@ -56,12 +59,35 @@ TEST(CommandLineOutput, ErrorsRunTogetherBeforeTheUsage)
         {{"-rx"}, "Error: unknown switch '-rx'"},
         {{"--Help"}, "Error: unknown switch '--Help'"},
         {{"-x", "-s"}, "Error: unknown switch '-x'Error: switch '-s' requires an argument"},
+        {{"--record"}, "Error: switch '--record' requires an argument"},
+        {{"--record", "x.demo", "-d", "2"},
+         "Error: switch '--record' needs a scenario and a difficulty to start the game with"},
+        {{"--record", "x.demo", "Castle.bin"},
+         "Error: switch '--record' needs a scenario and a difficulty to start the game with"},
+        {{"--demo", "x.demo", "-d", "1"},
+         "Error: switch '--demo' plays a demo alone, without a scenario, a saved game, a difficulty or '--record'"},
+        {{"--demo", "x.demo", "--record", "y.demo"},
+         "Error: switch '--demo' plays a demo alone, without a scenario, a saved game, a difficulty or '--record'"},
     };
     for (const Case &c : cases) {
         const ProgramResult result = run_game(c.args);
         EXPECT_EQ(result.exit_status, 1) << c.messages;
         EXPECT_EQ(result.err, c.messages + usage_for(STAHL_BINARY));
         EXPECT_EQ(result.out, "");
+    }
+}
+
+TEST(CommandLineOutput, RecordingASavedGameIsRefused)
+{
+    TempFolder folder;
+    const std::string save = folder.write_text("game.sav", "SDL3 and the rest of a saved game");
+    for (const std::vector<std::string> &args : {std::vector<std::string>{"--record", "x.demo", "-d", "1", save},
+                                                 std::vector<std::string>{"--record", "x.demo", "-g", save}}) {
+        const ProgramResult result = run_game(args);
+        EXPECT_EQ(result.exit_status, 1);
+        EXPECT_EQ(result.err, "Error: switch '--record' records a new game; a game started from a saved game cannot "
+                              "be recorded" + usage_for(STAHL_BINARY));
+        EXPECT_FALSE(std::filesystem::exists(folder.path + "x.demo"));
     }
 }
 
@@ -107,15 +133,18 @@ protected:
         app = {};
         savegame_paths_free();
     }
-    static void parse(std::vector<std::string> args)
+    /* Kept, as a program's arguments are: the parse points into them. */
+    std::vector<std::string> arguments;
+    void parse(std::vector<std::string> args)
     {
         args.insert(args.begin(), "stahlport");
+        arguments = std::move(args);
         std::vector<char *> argv;
-        for (std::string &a : args) {
+        for (std::string &a : arguments) {
             argv.push_back(a.data());
         }
         argv.push_back(nullptr);
-        parse_command_line((int)args.size(), argv.data());
+        parse_command_line((int)arguments.size(), argv.data());
     }
 };
 
@@ -191,6 +220,20 @@ TEST_F(CommandLineParse, DoubleDashTakesTheLastArgumentAsPositional)
     parse({"-s", scenario_path, "--"});
     EXPECT_STREQ(savegame_paths.requested_scenario_path, scenario_path.c_str())
         << "a trailing -- names nothing and keeps what came before";
+}
+
+TEST_F(CommandLineParse, DemoOptionsAreKeptForStartUp)
+{
+    parse({"--record", "game.demo", "-d", "3", scenario_path});
+    EXPECT_STREQ(command_line.record_path, "game.demo");
+    EXPECT_EQ(command_line.demo_path, nullptr);
+    EXPECT_EQ(game_state.outcome, OUTCOME_NEW_GAME);
+
+    reset();
+    parse({"--demo", "game.demo"});
+    EXPECT_STREQ(command_line.demo_path, "game.demo");
+    EXPECT_EQ(command_line.record_path, nullptr);
+    EXPECT_EQ(game_state.outcome, OUTCOME_NONE);
 }
 
 TEST_F(CommandLineParse, UnusableResourceFileIsLeftForTheSearch)

@@ -59,9 +59,9 @@ TEST_F(Demos, CommittedDemosReplayToTheirHashes)
     } demos[] = {
         /* The whole of Proving Grounds at the hardest difficulty: doors,
          * both keys, a secret wall, the secret exit and its level. */
-        {"proving-grounds-hard.demo", "2d221e366b6f8cff", "game won"},
+        {"proving-grounds-hard.demo", "6f1c7d7372a6afa7", "game won"},
         /* The keep's secret vault with god mode: the lord's death ends it. */
-        {"keep-vault-god.demo", "2ea9b2855c4a306b", "level 6: 539 passes"},
+        {"keep-vault-god.demo", "6952d0a6c33cd6ac", "level 6: 539 passes"},
         /* The armoury's first 1500 passes: the forge hall's guards, the
          * stores and the rocket launcher there. */
         {"keep-armoury-start.demo", "58a13c0390b24cec", "level 4: 1500 passes"},
@@ -88,7 +88,7 @@ TEST_F(Demos, RecordedGamesReplayToTheSameWorld)
     EXPECT_NE(recorded.out.find("secret exit"), std::string::npos) << recorded.out;
 
     const std::string text = read(demo);
-    EXPECT_EQ(text.rfind("stahlport demo 1\nscenario Proving Grounds (3 Levels).bin\nlevel 0\ndifficulty 2\n", 0), 0u)
+    EXPECT_EQ(text.rfind("stahlport demo 2\nscenario Proving Grounds (3 Levels).bin\nlevel 0\ndifficulty 2\n", 0), 0u)
         << text.substr(0, 200);
 
     const ProgramResult replayed = play({"--replay", demo});
@@ -110,7 +110,7 @@ TEST_F(Demos, OnePassChangedPlaysAnotherGame)
     std::ofstream(changed) << text;
     const ProgramResult result = play({"--replay", changed});
     EXPECT_FALSE(hash_of(result).empty()) << result.out << result.err;
-    EXPECT_NE(hash_of(result), "2ea9b2855c4a306b");
+    EXPECT_NE(hash_of(result), "6952d0a6c33cd6ac");
 }
 
 TEST_F(Demos, DamagedDemosAreRefused)

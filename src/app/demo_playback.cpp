@@ -1,0 +1,171 @@
+#include "app/demos.h"
+
+#include "app/level_loop.h"
+#include "assets/game_tables.h"
+#include "audio/music.h"
+#include "base/fatal.h"
+#include "persist/locations.h"
+#include "persist/savegame_paths.h"
+#include "platform/events.h"
+#include "platform/input.h"
+#include "platform/video.h"
+#include "renderer/frame.h"
+#include "renderer/render.h"
+#include "renderer/view.h"
+#include "resources/file_io.h"
+#include "state/game_state.h"
+#include "state/settings.h"
+#include "ui/error_box.h"
+#include "ui/screens.h"
+#include "world/level_end.h"
+#include "world/play.h"
+#include "world/replay.h"
+#include "world/world_hash.h"
+
+#include <SDL3/SDL.h>
+
+/* The demo's scenario, by its file name, in the Levels folders the
+ * scenario list shows: the preferences folder's first. An owned string, or
+ * none. */
+static char *find_scenario(const std::string &name)
+{
+    const char *folders[] = {get_pref_path(), SDL_GetBasePath()};
+    for (const char *folder : folders) {
+        if (!folder) {
+            continue;
+        }
+        char *path = format_alloc("%s%s%s", folder, LEVELS_FOLDER, name.c_str());
+        if (FILE *file = file_open_read(path)) {
+            std::fclose(file);
+            return path;
+        }
+        SDL_free(path);
+    }
+    return nullptr;
+}
+
+void demo_log_world()
+{
+    SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "world %016llx end of demo", (unsigned long long)world_hash());
+}
+
+/* The demo's scenario made current and its first level checked; false
+ * after an error box. */
+static bool open_demo_scenario(const DemoFile &demo)
+{
+    char *path = find_scenario(demo.scenario_name);
+    if (!path) {
+        char *message = format_alloc("The demo's scenario \"%s\" is not in a Levels folder.", demo.scenario_name.c_str());
+        show_error_box(message);
+        SDL_free(message);
+        return false;
+    }
+    game_tables_change_scenario(path);
+    SDL_free(savegame_paths.current_scenario_path);
+    savegame_paths.current_scenario_path = path;
+    load_game_tables();
+    if (!level_entry((uint16_t)demo.level)) {
+        char *message = format_alloc("The demo starts on level %d, which its scenario does not have.", demo.level);
+        show_error_box(message);
+        SDL_free(message);
+        return false;
+    }
+    return true;
+}
+
+void demo_play()
+{
+    DemoSession &d = demos;
+    std::string error;
+    if (!demo_read(d.demo_path.c_str(), d.played, error)) {
+        show_error_box(error.c_str());
+        return;
+    }
+    if (!open_demo_scenario(d.played)) {
+        return;
+    }
+    /* The demo's screen mode and Always Run are the demo's, for its length
+     * only: the settings file is not written. */
+    const uint16_t view_size = settings.view_size;
+    const uint16_t move_flags = settings.move_flags;
+    settings.view_size = (uint16_t)d.played.screen_mode;
+    settings.move_flags &= (uint16_t)~MOVE_ALWAYS_RUN;
+
+    GameState &g = game_state;
+    g.difficulty = (uint16_t)(d.played.difficulty - 1);
+    new_game_defaults();
+    g.level = (uint16_t)d.played.level;
+    g.god_mode = d.played.god;
+    g.outcome = OUTCOME_NEW_GAME;
+    restore_play_screen();
+    input.strafe_accum = input.forward_accum = input.turn_accum = 0;
+    d.playing = true;
+    d.next_pass = 0;
+    d.over = false;
+    level_loop();
+    demo_log_world();
+    d.playing = false;
+    settings.view_size = view_size;
+    settings.move_flags = move_flags;
+    SDL_SetWindowRelativeMouseMode(video.window, false);
+    music_stop();
+    g.outcome = OUTCOME_NONE;
+}
+
+/* Waits `tics` ticks, at least one; false when a key, button or click
+ * came. */
+static bool wait_without_press(int tics)
+{
+    for (int tick = 0; tick < SDL_max(tics, 1); tick++) {
+        wait_next_tick();
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            if (!filter_system_event(&event) && event_is_press(event)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool demo_playback_pass()
+{
+    DemoSession &d = demos;
+    if (d.over || d.next_pass >= d.played.passes.size() || !wait_without_press(d.played.passes[d.next_pass].tics)) {
+        d.over = true;
+        return false;
+    }
+    const DemoPass &pass = d.played.passes[d.next_pass++];
+    if (pass.screen_mode != DEMO_UNCHANGED && pass.screen_mode != frame_buffer.screen_mode) {
+        settings.view_size = set_screen_mode((uint16_t)pass.screen_mode);
+        view_setup((int16_t)settings.view_size);
+    }
+    replay_pass(pass);
+    return true;
+}
+
+bool demo_between_levels()
+{
+    DemoSession &d = demos;
+    const bool ran_out = d.next_pass >= d.played.passes.size();
+    if (game_state.outcome == OUTCOME_DIED) {
+        if (!level_end_death()) {
+            return false;
+        }
+    } else {
+        switch (level_end_finished()) {
+        case LEVEL_END_VICTORY:
+            SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "victory");
+            return false;
+        case LEVEL_END_BROKEN:
+            fatal_error("Game data is corrupted");
+        case LEVEL_END_NEXT_LEVEL:
+            if (!ran_out) {
+                level_end_go_on();
+            }
+            break;
+        }
+    }
+    d.over = ran_out;
+    return !ran_out;
+}

@@ -3,6 +3,7 @@
 #include "resources/file_io.h"
 #include "resources/file_replace.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
@@ -252,7 +253,11 @@ struct Parser {
         if (!header("scenario", demo.scenario_name)) {
             return false;
         }
-        if (demo.scenario_name.size() > DEMO_MAX_SCENARIO_NAME ||
+        /* A control character (a carriage return, say) could not be written
+         * back on a line and read as the same name. */
+        const bool controls = std::any_of(demo.scenario_name.begin(), demo.scenario_name.end(),
+                                          [](char c) { return (unsigned char)c < 0x20 || c == 0x7F; });
+        if (demo.scenario_name.empty() || controls || demo.scenario_name.size() > DEMO_MAX_SCENARIO_NAME ||
             demo.scenario_name.find_first_of("/\\") != std::string::npos || demo.scenario_name == "." ||
             demo.scenario_name == "..") {
             return fail("the scenario must be a file name");

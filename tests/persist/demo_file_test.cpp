@@ -113,6 +113,8 @@ TEST(DemoFile, DamagedFilesAreRefusedWithTheLineAtFault)
         {"header cut short", "stahlport demo 2\nscenario X\nlevel 0\n", "line 4: no difficulty line"},
         {"header out of order", "stahlport demo 2\nlevel 0\n", "line 2: expected \"scenario ...\""},
         {"a folder for the scenario", "stahlport demo 2\nscenario ../x.bin\n", "line 2: the scenario must be a file name"},
+        {"carriage returns in the scenario", "stahlport demo 2\nscenario Pro\r\r\r\nlevel 0\n", "line 2: the scenario must be a file name"},
+        {"an empty scenario", "stahlport demo 2\nscenario \n", "line 2: expected \"scenario ...\""},
         {"difficulty 5", "stahlport demo 2\nscenario X\nlevel 0\ndifficulty 5\n", "line 4: difficulty out of range"},
         {"mode 4", V2_HEADER.substr(0, V2_HEADER.size() - 7) + "mode 4\n", "line 6: mode out of range"},
         {"v1 with ticks 0", "stahlport demo 1\nscenario X\nlevel 0\ndifficulty 1\ngod 0\ntics 0\n", "line 6: tics out of range"},

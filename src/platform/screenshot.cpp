@@ -12,37 +12,38 @@
  * other than screenshots is filling the folder. */
 static constexpr int MAX_SHOTS_PER_SECOND = 999;
 
-static char *shot_path(const char *folder, const SDL_DateTime &when, int number)
+struct ShotName {
+    const char *folder;
+    const SDL_DateTime &when;
+};
+
+/* The shot's name, with "-2", "-3", ... from the second attempt on. */
+static char *shot_path(int attempt, const void *context)
 {
-    const size_t length = SDL_strlen(folder);
-    const char *separator = length > 0 && folder[length - 1] == '/' ? "" : "/";
+    const ShotName &name = *(const ShotName *)context;
+    const size_t length = SDL_strlen(name.folder);
+    const char *separator = length > 0 && name.folder[length - 1] == '/' ? "" : "/";
     char suffix[16] = "";
-    if (number > 1) {
-        SDL_snprintf(suffix, sizeof suffix, "-%d", number);
+    if (attempt > 0) {
+        SDL_snprintf(suffix, sizeof suffix, "-%d", attempt + 1);
     }
-    return format_alloc("%s%sstahlport-%04d-%02d-%02d-%02d%02d%02d%s.png", folder, separator, (int)when.year,
+    const SDL_DateTime &when = name.when;
+    return format_alloc("%s%sstahlport-%04d-%02d-%02d-%02d%02d%02d%s.png", name.folder, separator, (int)when.year,
                         (int)when.month, (int)when.day, (int)when.hour, (int)when.minute, (int)when.second, suffix);
 }
 
 FILE *screenshot_create_file(const char *folder, const SDL_DateTime &when, char **path)
 {
-    for (int number = 1; number <= MAX_SHOTS_PER_SECOND; number++) {
-        char *candidate = shot_path(folder, when, number);
-        FILE *file = file_create_new(candidate);
-        if (file) {
-            *path = candidate;
-            return file;
+    const ShotName name = {folder, when};
+    FILE *file = file_create_first_free(shot_path, &name, MAX_SHOTS_PER_SECOND, path);
+    if (!file) {
+        if (errno == EEXIST) {
+            SDL_SetError("%d shots of this second are already in %s", MAX_SHOTS_PER_SECOND, folder);
+        } else {
+            SDL_SetError("cannot create a file in %s: %s", folder, std::strerror(errno));
         }
-        const int error = errno;
-        if (error != EEXIST) {
-            SDL_SetError("cannot create %s: %s", candidate, std::strerror(error));
-            SDL_free(candidate);
-            return nullptr;
-        }
-        SDL_free(candidate);
     }
-    SDL_SetError("%d shots of this second are already in %s", MAX_SHOTS_PER_SECOND, folder);
-    return nullptr;
+    return file;
 }
 
 /* target_texture as RGB bytes; none, with SDL's error set, when there is

@@ -165,6 +165,27 @@ static bool seek_end(FILE *file) { return fseeko(file, 0, SEEK_END) == 0; }
 static bool sync_to_disk(FILE *file) { return fsync(fileno(file)) == 0; }
 #endif
 
+FILE *file_create_first_free(char *(*name_of)(int attempt, const void *context), const void *context, int attempts,
+                             char **path)
+{
+    errno = EEXIST;
+    for (int attempt = 0; attempt < attempts; attempt++) {
+        char *candidate = name_of(attempt, context);
+        FILE *file = file_create_new(candidate);
+        if (file) {
+            *path = candidate;
+            return file;
+        }
+        const int error = errno;
+        SDL_free(candidate);
+        errno = error;
+        if (error != EEXIST) {
+            return nullptr;
+        }
+    }
+    return nullptr;
+}
+
 bool file_read_at(FILE *file, uint32_t position, void *buffer, size_t size)
 {
     if (!seek_to(file, position)) {

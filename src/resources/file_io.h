@@ -16,6 +16,14 @@ FILE *file_open_read(const char *utf8_path);
  * the name, a symbolic link included, so nothing is followed or clobbered. */
 FILE *file_create_new(const char *utf8_path);
 
+/* Creates a new file, as file_create_new does, under the first of
+ * `attempts` names that nothing exists under: name_of(0, context),
+ * name_of(1, context), ... (owned strings). The file and its name (owned)
+ * in *path; none when every name is taken (errno EEXIST) or a creation
+ * fails for another reason (errno says why). */
+FILE *file_create_first_free(char *(*name_of)(int attempt, const void *context), const void *context, int attempts,
+                             char **path);
+
 /* The file a chain of symbolic links ends at (the path itself when it is
  * no link), which need not exist; relative links are taken from their own
  * folder. An owned string, or none when the chain does not end. */

@@ -4,34 +4,20 @@
 #include "resources/file_io.h"
 
 #include <SDL3/SDL.h>
-#include <cerrno>
 #include <cstdio>
 
-/* The temporary file beside `target`, created new, under the first free
- * name. */
-static FILE *create_temp_file(const char *target, char **temp_path)
+/* target + FILE_REPLACE_TEMP_SUFFIX, then with ".1", ".2", ... after it. */
+static char *temp_name(int attempt, const void *target)
 {
-    for (int attempt = 0; attempt < FILE_REPLACE_TEMP_ATTEMPTS; attempt++) {
-        char *candidate = attempt == 0 ? format_alloc("%s%s", target, FILE_REPLACE_TEMP_SUFFIX)
-                                       : format_alloc("%s%s.%d", target, FILE_REPLACE_TEMP_SUFFIX, attempt);
-        FILE *file = file_create_new(candidate);
-        if (file) {
-            *temp_path = candidate;
-            return file;
-        }
-        SDL_free(candidate);
-        if (errno != EEXIST) {
-            return nullptr;
-        }
-    }
-    return nullptr;
+    return attempt == 0 ? format_alloc("%s%s", (const char *)target, FILE_REPLACE_TEMP_SUFFIX)
+                        : format_alloc("%s%s.%d", (const char *)target, FILE_REPLACE_TEMP_SUFFIX, attempt);
 }
 
 FileReplaceResult file_replace(const char *path, const void *bytes, size_t length)
 {
     char *target = file_follow_links(path);
     char *temp_path = nullptr;
-    FILE *file = target && !file_is_read_only(target) ? create_temp_file(target, &temp_path) : nullptr;
+    FILE *file = target && !file_is_read_only(target) ? file_create_first_free(temp_name, target, FILE_REPLACE_TEMP_ATTEMPTS, &temp_path) : nullptr;
     if (!file) {
         SDL_free(target);
         return FILE_REPLACE_REFUSED;

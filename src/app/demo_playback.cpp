@@ -12,7 +12,6 @@
 #include "renderer/frame.h"
 #include "renderer/render.h"
 #include "renderer/view.h"
-#include "resources/file_io.h"
 #include "state/game_state.h"
 #include "state/settings.h"
 #include "ui/error_box.h"
@@ -24,26 +23,6 @@
 
 #include <SDL3/SDL.h>
 
-/* The demo's scenario, by its file name, in the Levels folders the
- * scenario list shows: the preferences folder's first. An owned string, or
- * none. */
-static char *find_scenario(const std::string &name)
-{
-    const char *folders[] = {get_pref_path(), SDL_GetBasePath()};
-    for (const char *folder : folders) {
-        if (!folder) {
-            continue;
-        }
-        char *path = format_alloc("%s%s%s", folder, LEVELS_FOLDER, name.c_str());
-        if (FILE *file = file_open_read(path)) {
-            std::fclose(file);
-            return path;
-        }
-        SDL_free(path);
-    }
-    return nullptr;
-}
-
 void demo_log_world()
 {
     SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "world %016llx end of demo", (unsigned long long)world_hash());
@@ -53,7 +32,7 @@ void demo_log_world()
  * after an error box. */
 static bool open_demo_scenario(const DemoFile &demo)
 {
-    char *path = find_scenario(demo.scenario_name);
+    char *path = find_in_scenario_folders(demo.scenario_name.c_str());
     if (!path) {
         char *message = format_alloc("The demo's scenario \"%s\" is not in a Levels folder.", demo.scenario_name.c_str());
         show_error_box(message);

@@ -1,6 +1,7 @@
 #include "persist/locations.h"
 
 #include "base/fatal.h"
+#include "resources/file_io.h"
 #include "resources/game_data.h"
 #include "resources/resource_file.h"
 
@@ -92,9 +93,18 @@ void locate_main_resource_file()
     locate_main_resource_in(get_pref_path(), SDL_GetBasePath());
 }
 
+/* The two folders whose Levels/ subfolders hold scenarios, the
+ * preferences folder's first; either may be none. */
+static void scenario_folder_bases(const char *folders[2])
+{
+    folders[0] = get_pref_path();
+    folders[1] = SDL_GetBasePath();
+}
+
 void enumerate_scenario_folders(SDL_EnumerateDirectoryCallback callback, void *user_data)
 {
-    const char *folders[] = {get_pref_path(), SDL_GetBasePath()};
+    const char *folders[2];
+    scenario_folder_bases(folders);
     for (const char *folder : folders) {
         if (folder) {
             char *levels = format_alloc("%s%s", folder, LEVELS_FOLDER);
@@ -102,6 +112,24 @@ void enumerate_scenario_folders(SDL_EnumerateDirectoryCallback callback, void *u
             SDL_free(levels);
         }
     }
+}
+
+char *find_in_scenario_folders(const char *name)
+{
+    const char *folders[2];
+    scenario_folder_bases(folders);
+    for (const char *folder : folders) {
+        if (!folder) {
+            continue;
+        }
+        char *path = format_alloc("%s%s%s", folder, LEVELS_FOLDER, name);
+        if (FILE *file = file_open_read(path)) {
+            std::fclose(file);
+            return path;
+        }
+        SDL_free(path);
+    }
+    return nullptr;
 }
 
 void locations_free()

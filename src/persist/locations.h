@@ -19,4 +19,8 @@ void locate_main_resource_file();
  * names pref_folder. */
 void locate_main_resource_in(const char *pref_folder, const char *base_folder);
 void enumerate_scenario_folders(SDL_EnumerateDirectoryCallback callback, void *user_data);
+/* The path of the regular file `name` in the first scenario folder that
+ * holds one, in the order enumerate_scenario_folders goes; an owned string,
+ * or none. */
+char *find_in_scenario_folders(const char *name);
 void locations_free();

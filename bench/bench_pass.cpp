@@ -110,9 +110,7 @@ static void BM_PlayPass(benchmark::State &state)
         world_pass();
         game_state.outcome = OUTCOME_PLAYING;
         const auto between = Clock::now();
-        view.view_x = world.actors[0].x;
-        view.view_y = world.actors[0].y;
-        view.view_heading = game_state.angle;
+        view_follow_player();
         render_frame();
         const auto end = Clock::now();
         benchmark::DoNotOptimize(pass_pixels.data());

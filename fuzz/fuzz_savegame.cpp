@@ -23,6 +23,7 @@
 #include "state/game_state.h"
 #include "state/level_view.h"
 #include "state/world.h"
+#include "world/play.h"
 #include "writer/savegame_scenario.h"
 #include "writer/seeds.h"
 
@@ -114,9 +115,7 @@ static void exercise_restored_world()
         (void)area_is_awake(world.actors[i].area);
     }
     frame_inputs.weapon_hidden = 0;
-    view.view_x = world.actors[0].x;
-    view.view_y = world.actors[0].y;
-    view.view_heading = game_state.angle;
+    view_follow_player();
     render_frame();
 }
 

@@ -43,9 +43,7 @@ static void prepare_view()
 
 static void draw()
 {
-    view.view_x = world.actors[0].x;
-    view.view_y = world.actors[0].y;
-    view.view_heading = game_state.angle;
+    view_follow_player();
     render_frame();
 }
 

@@ -22,7 +22,6 @@
 #include "world/automap.h"
 #include "world/play.h"
 #include "world/sound_ids.h"
-#include "world/weapons.h"
 #include "world/world_hash.h"
 
 /* Ticks the screen stays still between two levels. */
@@ -100,11 +99,7 @@ void play_loop()
             }
             demo_record_pass(elapsed);
         }
-        weapons.aim_column = (uint16_t)(frame_buffer.view_width / 2);
-        world_pass();
-        view.view_x = world.actors[0].x;
-        view.view_y = world.actors[0].y;
-        view.view_heading = game_state.angle;
+        world_pass_at_view_centre();
         render_view();
         demos.in_pass = false;
     } while (game_state.outcome == OUTCOME_PLAYING);

@@ -6,6 +6,8 @@
 #include "persist/savegame.h"
 #include "platform/input.h"
 #include "renderer/render.h"
+#include "renderer/view.h"
+#include "renderer/frame.h"
 #include "state/game_state.h"
 #include "state/play_state.h"
 #include "state/random.h"
@@ -16,6 +18,7 @@
 #include "world/projectiles.h"
 #include "world/pushwall.h"
 #include "world/score.h"
+#include "world/weapons.h"
 
 #include <cstring>
 
@@ -77,6 +80,20 @@ void world_pass()
     }
     update_projectiles();
     face_animate();
+}
+
+void view_follow_player()
+{
+    view.view_x = world.actors[0].x;
+    view.view_y = world.actors[0].y;
+    view.view_heading = game_state.angle;
+}
+
+void world_pass_at_view_centre()
+{
+    weapons.aim_column = (uint16_t)(frame_buffer.view_width / 2);
+    world_pass();
+    view_follow_player();
 }
 
 uint16_t level_song(uint16_t level)

@@ -27,6 +27,14 @@ void controls_from_command(uint16_t command);
  * face, advanced by play.tics. */
 void world_pass();
 
+/* The view at the player, where the next frame is drawn from. */
+void view_follow_player();
+
+/* One pass as every loop plays it, after the controls are set: the guns
+ * aim at the centre column of the last frame drawn, the world advances,
+ * and the view follows the player. */
+void world_pass_at_view_centre();
+
 /* The status-bar face's blinking, by play.tics. */
 void face_animate();
 

@@ -17,7 +17,6 @@
 #include "world/level_end.h"
 #include "world/play.h"
 #include "world/replay.h"
-#include "world/weapons.h"
 #include "writer/png_writer.h"
 
 #include <cstdio>
@@ -83,9 +82,7 @@ static void start_level()
     }
     view_setup((int16_t)frame_buffer.screen_mode);
     level_enter();
-    view.view_x = world.actors[0].x;
-    view.view_y = world.actors[0].y;
-    view.view_heading = game_state.angle;
+    view_follow_player();
     render_frame();
     bot_level_start();
 }
@@ -116,11 +113,7 @@ static bool play_one_pass(Run &run)
         view_setup((int16_t)frame_buffer.screen_mode);
     }
     replay_pass(pass);
-    weapons.aim_column = (uint16_t)(frame_buffer.view_width / 2);
-    world_pass();
-    view.view_x = world.actors[0].x;
-    view.view_y = world.actors[0].y;
-    view.view_heading = game_state.angle;
+    world_pass_at_view_centre();
     render_frame();
     run.total_passes++;
     if (std::getenv("PLAYTHROUGH_TRACE")) {

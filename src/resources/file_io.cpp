@@ -65,10 +65,20 @@ static bool seek_to(FILE *file, int64_t position) { return _fseeki64(file, posit
 static int64_t tell(FILE *file) { return _ftelli64(file); }
 static bool seek_end(FILE *file) { return _fseeki64(file, 0, SEEK_END) == 0; }
 static bool sync_to_disk(FILE *file) { return _commit(_fileno(file)) == 0; }
+
+/* The only permission Windows keeps is read-only, and a read-only target
+ * is never replaced. */
+bool file_take_mode(FILE *, const char *) { return true; }
+
+/* Folders cannot be opened to be flushed; the rename itself is written
+ * through. */
+bool file_sync_folder_of(const char *) { return true; }
 #else
 #include <climits>
 #include <fcntl.h>
 #include <unistd.h>
+
+FileSystemCalls file_system = {fdopen, fsync};
 
 /* Linux gives up on a chain of links at the same length. */
 constexpr int MAX_LINK_HOPS = 40;
@@ -105,7 +115,7 @@ FILE *file_open_read(const char *utf8_path)
     /* A regular file's reads never wait; the flag is dropped so that the
      * stream behaves as any other. */
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    FILE *file = fdopen(fd, "rb");
+    FILE *file = file_system.open_stream(fd, "rb");
     if (!file) {
         close(fd);
     }
@@ -118,9 +128,12 @@ FILE *file_create_new(const char *utf8_path)
     if (fd < 0) {
         return nullptr;
     }
-    FILE *file = fdopen(fd, "wb");
+    FILE *file = file_system.open_stream(fd, "wb");
     if (!file) {
+        const int error = errno;
         close(fd);
+        unlink(utf8_path);
+        errno = error;
     }
     return file;
 }
@@ -162,7 +175,32 @@ bool file_is_read_only(const char *utf8_path)
 static bool seek_to(FILE *file, int64_t position) { return fseeko(file, (off_t)position, SEEK_SET) == 0; }
 static int64_t tell(FILE *file) { return (int64_t)ftello(file); }
 static bool seek_end(FILE *file) { return fseeko(file, 0, SEEK_END) == 0; }
-static bool sync_to_disk(FILE *file) { return fsync(fileno(file)) == 0; }
+static bool sync_to_disk(FILE *file) { return file_system.sync(fileno(file)) == 0; }
+
+bool file_take_mode(FILE *file, const char *from)
+{
+    struct stat info;
+    if (stat(from, &info) != 0) {
+        return errno == ENOENT;
+    }
+    return fchmod(fileno(file), info.st_mode & 07777) == 0;
+}
+
+bool file_sync_folder_of(const char *utf8_path)
+{
+    const char *slash = SDL_strrchr(utf8_path, '/');
+    char *folder = !slash ? format_alloc(".") : format_alloc("%.*s", (int)(slash == utf8_path ? 1 : slash - utf8_path), utf8_path);
+    const int fd = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    SDL_free(folder);
+    if (fd < 0) {
+        return false;
+    }
+    const bool synced = file_system.sync(fd) == 0;
+    const int error = errno;
+    close(fd);
+    errno = error;
+    return synced;
+}
 #endif
 
 FILE *file_create_first_free(char *(*name_of)(int attempt, const void *context), const void *context, int attempts,

@@ -47,3 +47,22 @@ int64_t file_length(FILE *file);
 /* Flushes the stream and asks the system to put the file's bytes on disk;
  * false when either fails. */
 bool file_sync(FILE *file);
+
+/* Gives the open file the permission bits of the file at `from`, so that a
+ * file replacing it is no more readable than it was; true when there is
+ * nothing at `from` to take them from. */
+bool file_take_mode(FILE *file, const char *from);
+
+/* Asks the system to put the folder that holds `path` on disk, so that a
+ * name just created or renamed in it survives a power cut. */
+bool file_sync_folder_of(const char *utf8_path);
+
+#ifndef _WIN32
+/* The system calls here whose failures cannot be brought about from
+ * outside; tests put stand-ins in their place. */
+struct FileSystemCalls {
+    FILE *(*open_stream)(int fd, const char *mode);
+    int (*sync)(int fd);
+};
+extern FileSystemCalls file_system;
+#endif

@@ -4,31 +4,82 @@
 #include "resources/file_io.h"
 
 #include <SDL3/SDL.h>
+#include <cerrno>
 #include <cstdio>
 
-/* target + FILE_REPLACE_TEMP_SUFFIX, then with ".1", ".2", ... after it. */
+/* `stem`, then with ".1", ".2", ... after it. */
+static char *numbered(const char *stem, int attempt)
+{
+    return attempt == 0 ? format_alloc("%s", stem) : format_alloc("%s.%d", stem, attempt);
+}
+
+/* target + FILE_REPLACE_TEMP_SUFFIX, numbered. */
 static char *temp_name(int attempt, const void *target)
 {
-    return attempt == 0 ? format_alloc("%s%s", (const char *)target, FILE_REPLACE_TEMP_SUFFIX)
-                        : format_alloc("%s%s.%d", (const char *)target, FILE_REPLACE_TEMP_SUFFIX, attempt);
+    char *stem = format_alloc("%s%s", (const char *)target, FILE_REPLACE_TEMP_SUFFIX);
+    char *name = numbered(stem, attempt);
+    SDL_free(stem);
+    return name;
+}
+
+/* FILE_REPLACE_SHORT_TEMP_NAME in the target's folder, numbered. */
+static char *short_temp_name(int attempt, const void *target)
+{
+    const char *path = (const char *)target;
+    const char *slash = SDL_strrchr(path, '/');
+    char *stem = format_alloc("%.*s%s", slash ? (int)(slash - path + 1) : 0, path, FILE_REPLACE_SHORT_TEMP_NAME);
+    char *name = numbered(stem, attempt);
+    SDL_free(stem);
+    return name;
+}
+
+static FILE *create_temp_file(const char *target, char **temp_path)
+{
+    if (file_is_read_only(target)) {
+        errno = EACCES;
+        return nullptr;
+    }
+    FILE *file = file_create_first_free(temp_name, target, FILE_REPLACE_TEMP_ATTEMPTS, temp_path);
+    if (!file && errno == ENAMETOOLONG) {
+        file = file_create_first_free(short_temp_name, target, FILE_REPLACE_TEMP_ATTEMPTS, temp_path);
+    }
+    return file;
 }
 
 FileReplaceResult file_replace(const char *path, const void *bytes, size_t length)
 {
     char *target = file_follow_links(path);
+    if (!target) {
+        errno = ELOOP;
+    }
     char *temp_path = nullptr;
-    FILE *file = target && !file_is_read_only(target) ? file_create_first_free(temp_name, target, FILE_REPLACE_TEMP_ATTEMPTS, &temp_path) : nullptr;
+    FILE *file = target ? create_temp_file(target, &temp_path) : nullptr;
     if (!file) {
+        const int error = errno;
         SDL_free(target);
+        errno = error;
         return FILE_REPLACE_REFUSED;
     }
-    bool written = fwrite(bytes, 1, length, file) == length && file_sync(file);
-    written = fclose(file) == 0 && written;
-    written = written && SDL_RenamePath(temp_path, target);
-    if (!written) {
+    bool written = fwrite(bytes, 1, length, file) == length && file_take_mode(file, target) && file_sync(file);
+    int error = errno;
+    if (fclose(file) != 0 && written) {
+        written = false;
+        error = errno;
+    }
+    if (written && !SDL_RenamePath(temp_path, target)) {
+        written = false;
+        error = errno;
+    }
+    /* Flushing the folder fails only where the rename's place on disk
+     * cannot be asked for; the new file has taken the old one's place
+     * either way. */
+    if (written) {
+        file_sync_folder_of(target);
+    } else {
         SDL_RemovePath(temp_path);
     }
     SDL_free(temp_path);
     SDL_free(target);
+    errno = error;
     return written ? FILE_REPLACED : FILE_REPLACE_FAILED;
 }

@@ -11,6 +11,10 @@
 constexpr char FILE_REPLACE_TEMP_SUFFIX[] = ".saving";
 constexpr int FILE_REPLACE_TEMP_ATTEMPTS = 100;
 
+/* The temporary file's name in the target's folder when the target's name
+ * is too long to take the suffix, numbered in the same way. */
+constexpr char FILE_REPLACE_SHORT_TEMP_NAME[] = "stahlport.saving";
+
 enum FileReplaceResult {
     FILE_REPLACED,
     /* Nothing was written: the link chain does not end, the target may not
@@ -23,6 +27,9 @@ enum FileReplaceResult {
 
 /* Writes `length` bytes as the new content of `path`. A symbolic link is
  * followed to the file it names, which is replaced there, so the link stays
- * a link. A temporary file left over by a write that was cut short, or
- * anything else under its name, is neither followed nor overwritten. */
+ * a link. The new file keeps the old one's permission bits, and the folder
+ * is flushed after the rename, so that a save reported as written is the
+ * one found after a power cut. A temporary file left over by a write that
+ * was cut short, or anything else under its name, is neither followed nor
+ * overwritten. On failure errno says why. */
 FileReplaceResult file_replace(const char *path, const void *bytes, size_t length);

@@ -367,7 +367,7 @@ bool demo_write(const char *path, const DemoFile &demo, std::string &error)
 {
     const std::string text = demo_text(demo);
     if (file_replace(path, text.data(), text.size()) != FILE_REPLACED) {
-        error = std::string("cannot write the demo to ") + path;
+        error = std::string("cannot write the demo to ") + path + ": " + std::strerror(errno);
         return false;
     }
     return true;

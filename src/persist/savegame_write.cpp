@@ -8,6 +8,8 @@
 #include "state/world.h"
 
 #include <SDL3/SDL.h>
+#include <cerrno>
+#include <cstring>
 
 struct SaveBlock {
     const void *bytes;
@@ -111,10 +113,11 @@ SavegameWriteResult savegame_write(const char *path)
      * linked save is replaced where the link points; a read-only save stays. */
     const FileReplaceResult result = file_replace(path, bytes, length);
     SDL_free(bytes);
+    const char *reason = std::strerror(errno);
     if (result == FILE_REPLACE_REFUSED) {
-        savegame_set_message("Failed to save game");
+        savegame_set_message("Failed to save game: %s: %s", path, reason);
     } else if (result == FILE_REPLACE_FAILED) {
-        savegame_set_message("Failed to write save file: %s", path);
+        savegame_set_message("Failed to write save file: %s: %s", path, reason);
     }
     return result == FILE_REPLACED ? SAVEGAME_WRITTEN : SAVEGAME_WRITE_FAILED;
 }

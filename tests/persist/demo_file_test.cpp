@@ -170,5 +170,5 @@ TEST(DemoFile, MissingAndUnwritablePathsSaySo)
 
     const std::string nowhere = folder.path + "gone/game.demo";
     EXPECT_FALSE(demo_write(nowhere.c_str(), full_demo(), error));
-    EXPECT_NE(error.find(nowhere), std::string::npos) << error;
+    EXPECT_NE(error.find(nowhere + ": No such file or directory"), std::string::npos) << "where and why: " << error;
 }

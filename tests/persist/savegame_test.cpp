@@ -583,6 +583,7 @@ TEST_F(Savegame, FailedSaveReportsAndLeavesThePreviousSaveAsItWas)
         std::function<std::string(Savegame &, bool &old_save)> prepare;
         rlim_t size_limit;             /* 0: none */
         const char *message;           /* before the path */
+        const char *reason;            /* the system's, after it; none: no path either */
         void (*spoil)() = nullptr;     /* what goes wrong in the world */
     };
     const Case cases[] = {
@@ -591,14 +592,14 @@ TEST_F(Savegame, FailedSaveReportsAndLeavesThePreviousSaveAsItWas)
              old_save = false;
              return t.folder.path + "gone/game.save";
          },
-         0, "Failed to save game"},
+         0, "Failed to save game: ", "No such file or directory"},
         {"folder is a regular file",
          [](Savegame &t, bool &old_save) {
              old_save = false;
              t.folder.write_text("plain", "not a folder");
              return t.folder.path + "plain/game.save";
          },
-         0, "Failed to save game"},
+         0, "Failed to save game: ", "Not a directory"},
         {"folder removed after the last save",
          [](Savegame &t, bool &old_save) {
              old_save = false;
@@ -608,28 +609,28 @@ TEST_F(Savegame, FailedSaveReportsAndLeavesThePreviousSaveAsItWas)
              fs::remove_all(sub);
              return sub + "game.save";
          },
-         0, "Failed to save game"},
+         0, "Failed to save game: ", "No such file or directory"},
         {"target is a folder",
          [](Savegame &t, bool &old_save) {
              old_save = true;
              fs::create_directories(t.folder.path + "game.save/inside");
              return t.save_path;
          },
-         0, "Failed to write save file: "},
+         0, "Failed to write save file: ", "Is a directory"},
         {"disk full midway",
          [](Savegame &t, bool &old_save) {
              old_save = true;
              t.save_now();
              return t.save_path;
          },
-         8192, "Failed to write save file: "},
+         8192, "Failed to write save file: ", "File too large"},
         {"a world no load would accept",
          [](Savegame &t, bool &old_save) {
              old_save = true;
              t.save_now();
              return t.save_path;
          },
-         0, "Failed to save game", [] { world.actors[1].kind = ACTOR_KIND_COUNT; }},
+         0, "Failed to save game", "", [] { world.actors[1].kind = ACTOR_KIND_COUNT; }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -654,7 +655,7 @@ TEST_F(Savegame, FailedSaveReportsAndLeavesThePreviousSaveAsItWas)
         }
         EXPECT_EQ(result, SAVEGAME_WRITE_FAILED);
         const std::string message = c.message;
-        EXPECT_EQ(std::string(savegame.message), message == "Failed to save game" ? message : message + target);
+        EXPECT_EQ(std::string(savegame.message), c.reason[0] ? message + target + ": " + c.reason : message);
         EXPECT_FALSE(fs::exists(target + FILE_REPLACE_TEMP_SUFFIX)) << "the temporary file is removed";
         if (old_save && is_folder) {
             EXPECT_TRUE(fs::is_directory(target + "/inside"));
@@ -679,7 +680,7 @@ TEST_F(Savegame, SaveIntoReadOnlyFolderFailsAndKeepsThePreviousSave)
     play_a_little();
     EXPECT_EQ(savegame_write(target.c_str()), SAVEGAME_WRITE_FAILED);
     fs::permissions(sub, fs::perms::owner_all);
-    EXPECT_EQ(std::string(savegame.message), "Failed to save game");
+    EXPECT_EQ(std::string(savegame.message), "Failed to save game: " + target + ": Permission denied");
     EXPECT_EQ(read_file_bytes(target), before);
 }
 
@@ -711,7 +712,7 @@ TEST_F(Savegame, ASaveMadeReadOnlyIsRefusedAndStaysAsItWas)
     fs::permissions(save_path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     play_a_little();
     EXPECT_EQ(savegame_write(save_path.c_str()), SAVEGAME_WRITE_FAILED);
-    EXPECT_EQ(std::string(savegame.message), "Failed to save game");
+    EXPECT_EQ(std::string(savegame.message), "Failed to save game: " + save_path + ": Permission denied");
     EXPECT_EQ(read_file_bytes(save_path), first);
     EXPECT_EQ(fs::status(save_path).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);

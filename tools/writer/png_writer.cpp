@@ -2,10 +2,18 @@
 
 #include "resources/png_encoder.h"
 
-static bool append_to_bytes(void *context, const uint8_t *bytes, size_t size)
+#include <new>
+
+/* Called from inside libpng, whose C frames an exception must not cross:
+ * running out of memory ends the encoding as a refusing sink does. */
+static bool append_to_bytes(void *context, const uint8_t *bytes, size_t size) noexcept
 {
     Bytes *out = static_cast<Bytes *>(context);
-    out->insert(out->end(), bytes, bytes + size);
+    try {
+        out->insert(out->end(), bytes, bytes + size);
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
     return true;
 }
 

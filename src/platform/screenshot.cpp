@@ -154,20 +154,38 @@ char *screenshot_save(const char *folder, const SDL_DateTime &when)
     return path;
 }
 
-void take_screenshot()
+/* ~/Pictures is where other programs put pictures on a desktop without a
+ * user-dirs file. */
+char *screenshot_folder()
 {
     const char *pictures = SDL_GetUserFolder(SDL_FOLDER_PICTURES);
-    if (!pictures) {
-        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "Screenshot not saved: no pictures folder: %s", SDL_GetError());
-        return;
+    const char *home = pictures ? nullptr : SDL_GetUserFolder(SDL_FOLDER_HOME);
+    char *folder = pictures ? format_alloc("%sstahlport/", pictures)
+                   : home   ? format_alloc("%sPictures/stahlport/", home)
+                            : nullptr;
+    if (folder && SDL_CreateDirectory(folder)) {
+        return folder;
     }
+    SDL_free(folder);
+    char *preferences = SDL_GetPrefPath(nullptr, "stahlport");
+    folder = preferences ? format_alloc("%sscreenshots/", preferences) : nullptr;
+    SDL_free(preferences);
+    return folder;
+}
+
+void take_screenshot()
+{
     SDL_Time now = 0;
     SDL_DateTime when;
     if (!SDL_GetCurrentTime(&now) || !SDL_TimeToDateTime(now, &when, true)) {
         SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "Screenshot not saved: no time of day: %s", SDL_GetError());
         return;
     }
-    char *folder = format_alloc("%sstahlport/", pictures);
+    char *folder = screenshot_folder();
+    if (!folder) {
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "Screenshot not saved: no folder for it: %s", SDL_GetError());
+        return;
+    }
     char *path = screenshot_save(folder, when);
     if (path) {
         SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "screenshot %s", path);

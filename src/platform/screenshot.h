@@ -23,6 +23,12 @@ FILE *screenshot_create_file(const char *folder, const SDL_DateTime &when, char 
  * failure has been logged; the game is not disturbed either way. */
 char *screenshot_save(const char *folder, const SDL_DateTime &when);
 
-/* The key's work: screenshot_save into the pictures folder's "stahlport"
- * folder, named by the local time now. */
+/* Where shots go: "stahlport/" in the user's pictures folder (on Linux
+ * the one the user-dirs file names, else ~/Pictures), created when
+ * missing; the preferences folder's "screenshots/" when that cannot be
+ * made. Owned; none, with SDL's error set, when there is no folder. */
+char *screenshot_folder();
+
+/* The key's work: screenshot_save into screenshot_folder, named by the
+ * local time now. */
 void take_screenshot();

@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
+#include <utility>
 #include <vector>
 
 #include <sys/resource.h>
@@ -267,13 +269,85 @@ TEST_F(Screenshots, KeyIsTakenByTheEventFilterIntoThePicturesFolder)
     EXPECT_TRUE(logged.empty());
 }
 
-TEST_F(Screenshots, NoPicturesFolderIsLogged)
+/* Process environment variables set for a while. */
+class ProcessEnvironment {
+public:
+    explicit ProcessEnvironment(const std::vector<std::pair<std::string, std::string>> &values)
+    {
+        for (const auto &[name, value] : values) {
+            const char *old = std::getenv(name.c_str());
+            saved.push_back({name, old ? old : "", old != nullptr});
+            setenv(name.c_str(), value.c_str(), 1);
+        }
+    }
+    ~ProcessEnvironment()
+    {
+        for (const Saved &s : saved) {
+            if (s.was_set) {
+                setenv(s.name.c_str(), s.value.c_str(), 1);
+            } else {
+                unsetenv(s.name.c_str());
+            }
+        }
+    }
+
+private:
+    struct Saved {
+        std::string name, value;
+        bool was_set;
+    };
+    std::vector<Saved> saved;
+};
+
+/* Where the key puts shots: the pictures folder the user-dirs file names,
+ * else ~/Pictures, else the preferences folder when neither can be made. */
+TEST_F(Screenshots, KeyFallsBackToHomePicturesThenToThePreferencesFolder)
 {
-    point_config_at("XDG_MUSIC_DIR=\"$HOME/Music\"\n");
-    show_pattern();
-    take_screenshot();
-    ASSERT_EQ(logged.size(), 1u);
-    EXPECT_NE(logged[0].find("no pictures folder"), std::string::npos) << logged[0];
+    const std::string home = folder.path + "home/";
+    const std::string named = folder.path + "Named Pictures";
+    /* SDL takes the environment afresh at each start. */
+    const ProcessEnvironment environment(
+        {{"HOME", home}, {"XDG_CONFIG_HOME", folder.path + "config"}, {"XDG_DATA_HOME", folder.path + "data"}});
+    const struct {
+        const char *what;
+        std::string user_dirs;
+        bool pictures_blocked;  /* ~/Pictures is a file */
+        std::string shots;
+    } cases[] = {
+        {"named", "XDG_PICTURES_DIR=\"" + named + "\"\n", false, named + "/stahlport"},
+        {"none named", "XDG_MUSIC_DIR=\"$HOME/Music\"\n", false, home + "Pictures/stahlport"},
+        {"no user-dirs file", "", false, home + "Pictures/stahlport"},
+        {"none named, ~/Pictures cannot be made", "XDG_MUSIC_DIR=\"$HOME/Music\"\n", true,
+         folder.path + "data/stahlport/screenshots"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        video_close();
+        SDL_Quit();
+        std::filesystem::remove_all(folder.path + "config");
+        std::filesystem::remove_all(home);
+        std::filesystem::create_directories(home);
+        if (!c.user_dirs.empty()) {
+            folder.write_text("config/user-dirs.dirs", c.user_dirs);
+        }
+        if (c.pictures_blocked) {
+            folder.write_text("home/Pictures", "a file, not a folder");
+        }
+        ASSERT_TRUE(SDL_Init(SDL_INIT_VIDEO));
+        show_pattern();
+        logged.clear();
+        take_screenshot();
+        EXPECT_TRUE(logged.empty()) << logged.front();
+        ASSERT_TRUE(std::filesystem::is_directory(c.shots)) << "no folder " << c.shots;
+        size_t shots = 0;
+        for (const auto &entry : std::filesystem::directory_iterator(c.shots)) {
+            PngFile png;
+            EXPECT_TRUE(read_png(entry.path().string(), png)) << entry.path();
+            shots++;
+        }
+        EXPECT_EQ(shots, 1u);
+        std::filesystem::remove_all(c.shots);
+    }
 }
 
 }  // namespace

@@ -8,11 +8,17 @@
 
 FileDialogState file_dialog;
 
-/* Whatever thread this runs on, it touches nothing but the hand-over. */
+/* Whatever thread this runs on, it touches nothing but the hand-over. No
+ * list is SDL's word that no dialog was shown, with its reason set on this
+ * thread; a list without a name, or with an empty one, is a cancel. */
 static void hand_over(const char *const *files)
 {
     int answer = DIALOG_CANCELLED;
-    if (files && files[0]) {
+    if (!files) {
+        SDL_snprintf(file_dialog.failure, sizeof file_dialog.failure,
+                     "Cannot show a file dialog: install zenity, or a desktop portal (%s)", SDL_GetError());
+        answer = DIALOG_FAILED;
+    } else if (files[0] && files[0][0]) {
         file_dialog.chosen = SDL_strdup(files[0]);
         /* Out of memory on a thread that may not stop the program: as if
          * the dialog had been cancelled. */

@@ -8,18 +8,27 @@
 
 #include <SDL3/SDL.h>
 
-enum FileDialogAnswer { DIALOG_CANCELLED = 0, DIALOG_CHOSEN = 1, DIALOG_OPEN = -1 };
+/* DIALOG_FAILED: no dialog could be shown (no helper program for it on
+ * the system, or the helper failed). */
+enum FileDialogAnswer { DIALOG_CANCELLED = 0, DIALOG_CHOSEN = 1, DIALOG_FAILED = 2, DIALOG_OPEN = -1 };
+
+constexpr size_t FILE_DIALOG_FAILURE_SIZE = 512;
 
 struct FileDialogState {
     SDL_AtomicInt answer;  /* FileDialogAnswer */
     /* The callback's copy of the chosen path; read by the main thread only
      * once the answer is DIALOG_CHOSEN. */
     char *chosen;
+    /* Why no dialog was shown, for the player; read by the main thread only
+     * once the answer is DIALOG_FAILED. */
+    char failure[FILE_DIALOG_FAILURE_SIZE];
 };
 extern FileDialogState file_dialog;
 
 /* Each runs its dialog and waits for the answer; true when a file was
- * chosen. A saved game's folder goes to the "SaveDir" setting and its path
+ * chosen. False when it was cancelled, or when it could not be shown:
+ * then the answer is DIALOG_FAILED and file_dialog.failure says why. A
+ * saved game's folder goes to the "SaveDir" setting and its path
  * to savegame_path when saving, but to *chosen (an owned string, replaced)
  * when loading: any file can be picked, and only one that has been read
  * as a saved game may become the target of the next Save. A scenario's

@@ -38,6 +38,16 @@ static int32_t new_game()
     return MENU_STAY;
 }
 
+/* A dialog that could not be shown says why; a cancelled one leaves the
+ * menu as it was. */
+static bool dialog_chose(bool chosen)
+{
+    if (!chosen && SDL_GetAtomicInt(&file_dialog.answer) == DIALOG_FAILED) {
+        show_error_box(file_dialog.failure);
+    }
+    return chosen;
+}
+
 bool requested_scenario_opens()
 {
     char *&path = savegame_paths.requested_scenario_path;
@@ -60,7 +70,7 @@ bool requested_scenario_opens()
  * would end the program, so it is tried first. */
 static int32_t load_scenario()
 {
-    return choose_scenario() && requested_scenario_opens() ? new_game() : MENU_STAY;
+    return dialog_chose(choose_scenario()) && requested_scenario_opens() ? new_game() : MENU_STAY;
 }
 
 static int32_t quick_load()
@@ -78,7 +88,7 @@ static int32_t quick_load()
 static int32_t open_savegame()
 {
     char *chosen = nullptr;
-    if (!choose_savegame_for_load(&chosen)) {
+    if (!dialog_chose(choose_savegame_for_load(&chosen))) {
         return MENU_STAY;
     }
     if (savegame_read(chosen)) {
@@ -107,7 +117,7 @@ static void write_savegame()
 
 static int32_t save()
 {
-    if (game_in_progress() && (savegame_paths.savegame_path || choose_savegame_for_save())) {
+    if (game_in_progress() && (savegame_paths.savegame_path || dialog_chose(choose_savegame_for_save()))) {
         write_savegame();
     }
     return MENU_STAY;
@@ -115,7 +125,7 @@ static int32_t save()
 
 static int32_t save_as()
 {
-    if (game_in_progress() && choose_savegame_for_save()) {
+    if (game_in_progress() && dialog_chose(choose_savegame_for_save())) {
         write_savegame();
     }
     return MENU_STAY;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,7 @@ TEST_F(FileDialogs, AChosenSavegameBecomesThePathAndItsFolderIsRemembered)
     const char *const at_root[] = {"/one.sav", nullptr};
     const char *const bare_name[] = {"one.sav", nullptr};
     const char *const none[] = {nullptr};
+    const char *const empty_name[] = {"", nullptr};
     const struct {
         const char *what;
         const char *const *files;
@@ -97,7 +99,8 @@ TEST_F(FileDialogs, AChosenSavegameBecomesThePathAndItsFolderIsRemembered)
         {"a file at the root", at_root, true, "/one.sav", "/", true},
         {"a bare name", bare_name, true, "one.sav", nullptr, false},
         {"an empty list", none, false, "/old/game.sav", "/old/", false},
-        {"a cancelled dialog", nullptr, false, "/old/game.sav", "/old/", false},
+        {"an empty name, as a cancelled helper gives", empty_name, false, "/old/game.sav", "/old/", false},
+        {"no dialog shown", nullptr, false, "/old/game.sav", "/old/", false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -122,6 +125,25 @@ TEST_F(FileDialogs, AChosenScenarioIsRequestedAndItsFolderRemembered)
     EXPECT_STREQ(settings.scenario_dir, "/games/Levels/");
     EXPECT_STREQ(savegame_paths.savegame_path, "/old/game.sav");
     EXPECT_NE(config_text().find("LoadScenarioDir = /games/Levels/\n"), std::string::npos);
+}
+
+/* No helper program on the search path: SDL shows nothing and calls
+ * back at once, and the answer says why and what to install. */
+TEST_F(FileDialogs, WithoutAHelperProgramTheAnswerSaysWhatToInstall)
+{
+    TempFolder empty;
+    const char *path = std::getenv("PATH");
+    const std::string old_path = path ? path : "/usr/bin:/bin";
+    setenv("PATH", empty.path.c_str(), 1);
+    SDL_SetHint(SDL_HINT_FILE_DIALOG_DRIVER, "zenity");
+    EXPECT_FALSE(choose_savegame_for_save());
+    setenv("PATH", old_path.c_str(), 1);
+    EXPECT_EQ(SDL_GetAtomicInt(&file_dialog.answer), DIALOG_FAILED);
+    const std::string failure = file_dialog.failure;
+    EXPECT_EQ(failure.rfind("Cannot show a file dialog: ", 0), 0u) << failure;
+    EXPECT_NE(failure.find("zenity"), std::string::npos) << failure;
+    EXPECT_STREQ(savegame_paths.savegame_path, "/old/game.sav");
+    EXPECT_FALSE(config_written());
 }
 
 TEST_F(FileDialogs, TheCallbackOnlyHandsThePathOverAndWakesTheMainThread)

@@ -9,8 +9,10 @@
 #include "assets/map_objects.h"
 #include "hud/status_bar.h"
 #include "persist/locations.h"
+#include "persist/savegame_paths.h"
 #include "platform/input.h"
 #include "renderer/render.h"
+#include "ui/dialog_answer.h"
 #include "ui/menu_bar.h"
 #include "ui/press_script.h"
 #include "writer/level_writer.h"
@@ -121,13 +123,47 @@ struct Case {
     const char *what;
     int32_t item;
     std::vector<Press> presses;
+    bool dialog;                /* the file dialog comes first, and is cancelled */
+    int32_t at_title;           /* what the menu pass gives at the title */
 };
-/* The list cancelled, or the difficulty and then the list. */
+/* The list cancelled, or the difficulty and then the list; or the file
+ * dialog, which leaves even the title's menu as it was. */
 const Case CASES[] = {
-    {"New Game...", FILE_NEW_GAME, {key(SDL_SCANCODE_ESCAPE)}},
+    {"New Game...", FILE_NEW_GAME, {key(SDL_SCANCODE_ESCAPE)}, false, MENU_BACK_TO_TITLE},
     {"New Game..., back from the difficulty", FILE_NEW_GAME,
-     {key(SDL_SCANCODE_RETURN), key(SDL_SCANCODE_ESCAPE), key(SDL_SCANCODE_ESCAPE)}},
+     {key(SDL_SCANCODE_RETURN), key(SDL_SCANCODE_ESCAPE), key(SDL_SCANCODE_ESCAPE)}, false, MENU_BACK_TO_TITLE},
+    {"Load Scenario..., the dialog cancelled", FILE_LOAD_SCENARIO, {}, true, MENU_STAY},
 };
+
+/* What the error box would have said. */
+std::vector<std::string> errors_logged;
+void keep_error(void *, int, SDL_LogPriority priority, const char *message)
+{
+    if (priority >= SDL_LOG_PRIORITY_ERROR) {
+        errors_logged.emplace_back(message);
+    }
+}
+
+/* The case's menu pass, with the dialog's stand-in when it has one. */
+int32_t choose_case(const Case &c, int32_t (*choose)(int32_t, const std::vector<Press> &))
+{
+    errors_logged.clear();
+    SDL_LogOutputFunction old_output = nullptr;
+    void *old_user = nullptr;
+    SDL_GetLogOutputFunction(&old_output, &old_user);
+    SDL_SetLogOutputFunction(keep_error, nullptr);
+    int32_t result;
+    if (c.dialog) {
+        DialogAnswer cancelled("", 1);
+        result = choose(c.item, c.presses);
+    } else {
+        result = choose(c.item, c.presses);
+    }
+    SDL_SetLogOutputFunction(old_output, old_user);
+    EXPECT_TRUE(errors_logged.empty()) << errors_logged.front();
+    EXPECT_EQ(savegame_paths.requested_scenario_path, nullptr);
+    return result;
+}
 
 TEST_F(MenuNewGame, CancelledInPlayTheGameGoesOn)
 {
@@ -136,7 +172,7 @@ TEST_F(MenuNewGame, CancelledInPlayTheGameGoesOn)
         start_playing();
         const std::vector<uint8_t> view_rows = frame_rows(0, frame_buffer.view_height);
         const std::vector<uint8_t> status_rows = frame_rows(frame_buffer.view_height, frame_buffer.frame_height);
-        EXPECT_EQ(choose(c.item, c.presses), MENU_STAY) << "the menu stays open over the game";
+        EXPECT_EQ(choose_case(c, choose), MENU_STAY) << "the menu stays open over the game";
         EXPECT_EQ(game_state.outcome, OUTCOME_PLAYING);
         EXPECT_EQ(frame_buffer.screen_mode, settings.view_size) << "the play screen's mode";
         const std::vector<Rgb8> colours = play_palette();
@@ -152,7 +188,7 @@ TEST_F(MenuNewGame, CancelledAtTheTitleTheTitleStartsAgain)
     for (const Case &c : CASES) {
         SCOPED_TRACE(c.what);
         game_state.outcome = OUTCOME_NONE;
-        EXPECT_EQ(choose(c.item, c.presses), MENU_BACK_TO_TITLE);
+        EXPECT_EQ(choose_case(c, choose), c.at_title);
         EXPECT_EQ(game_state.outcome, OUTCOME_NONE);
     }
 }

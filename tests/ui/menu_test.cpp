@@ -13,22 +13,16 @@
 #include "state/world.h"
 #include "support/fifo_watchdog.h"
 #include "support/temp_folder.h"
+#include "ui/dialog_answer.h"
 #include "ui/menu_bar.h"
 #include "ui/ui_canvas.h"
 #include "writer/encoders.h"
 #include "writer/fork_writer.h"
 #include "writer/savegame_scenario.h"
 
-#include <cstdlib>
+#include <algorithm>
+#include <filesystem>
 #include <string>
-#include <sys/stat.h>
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define STAHL_LEAK_CHECK 1
-#include <sanitizer/lsan_interface.h>
-#endif
-#endif
 
 namespace {
 
@@ -713,44 +707,6 @@ TEST_F(MenuSavegames, SaveWritesTheGameAndQuickLoadReadsItBack)
     menu_leave();
 }
 
-/* SDL keeps the record of the detached thread that runs a dialog program
- * for good; it is allocated on this thread, which the leak check skips
- * while a dialog is answered. */
-#ifdef STAHL_LEAK_CHECK
-void leak_check_off() { __lsan_disable(); }
-void leak_check_on() { __lsan_enable(); }
-#else
-void leak_check_off() {}
-void leak_check_on() {}
-#endif
-
-/* The system's file dialog, answered at once: SDL runs the zenity program
- * for it, and a stand-in of that name put first on the search path names
- * `answer`. */
-class DialogAnswer {
-public:
-    explicit DialogAnswer(const std::string &answer)
-    {
-        const std::string script =
-            bin.write_text("zenity", "#!/bin/sh\n[ \"$1\" = --version ] && exit 0\nprintf '%s\\n' '" + answer + "'\n");
-        chmod(script.c_str(), 0755);
-        const char *path = std::getenv("PATH");
-        old_path = path ? path : "/usr/bin:/bin";
-        setenv("PATH", (bin.path + ":" + old_path).c_str(), 1);
-        SDL_SetHint(SDL_HINT_FILE_DIALOG_DRIVER, "zenity");
-        leak_check_off();
-    }
-    ~DialogAnswer()
-    {
-        setenv("PATH", old_path.c_str(), 1);
-        leak_check_on();
-    }
-
-private:
-    TempFolder bin;
-    std::string old_path;
-};
-
 TEST_F(MenuSavegames, OpeningAFileThatIsNoSavedGameLeavesSaveAndQuickLoadOnThePreviousSave)
 {
     ASSERT_EQ(menu_activate(MENU_FILE, FILE_SAVE), MENU_STAY);
@@ -782,6 +738,70 @@ TEST_F(MenuSavegames, OpeningAFileThatIsNoSavedGameLeavesSaveAndQuickLoadOnThePr
         EXPECT_EQ(menu_activate(MENU_FILE, FILE_OPEN), OUTCOME_LOAD_GAME) << savegame.message;
     }
     EXPECT_STREQ(savegame_paths.savegame_path, other.c_str());
+}
+
+std::vector<std::string> names_in(const std::string &folder)
+{
+    std::vector<std::string> names;
+    for (const std::filesystem::directory_entry &entry : std::filesystem::recursive_directory_iterator(folder)) {
+        names.push_back(entry.path().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<std::string> errors_logged;
+void keep_error(void *, int, SDL_LogPriority priority, const char *message)
+{
+    if (priority >= SDL_LOG_PRIORITY_ERROR) {
+        errors_logged.emplace_back(message);
+    }
+}
+
+/* A cancelled dialog leaves everything as it was and says nothing; one
+ * whose helper fails says why, and nothing else changes either. */
+TEST_F(MenuSavegames, ADialogCancelledOrNotShownLeavesTheGameAsItWas)
+{
+    const struct {
+        const char *what;
+        int32_t item;
+        const char *savegame;  /* the saved game before */
+        int status;            /* the helper's */
+        const char *error;     /* the start of what is logged, or none */
+    } cases[] = {
+        {"Save As, cancelled", FILE_SAVE_AS, "kept.save", 1, nullptr},
+        {"Save without a saved game, cancelled", FILE_SAVE, nullptr, 1, nullptr},
+        {"Open, cancelled", FILE_OPEN, "kept.save", 1, nullptr},
+        {"Save As, no dialog", FILE_SAVE_AS, "kept.save", 2, "Cannot show a file dialog: "},
+        {"Save without a saved game, no dialog", FILE_SAVE, nullptr, 2, "Cannot show a file dialog: "},
+        {"Open, no dialog", FILE_OPEN, nullptr, 2, "Cannot show a file dialog: "},
+    };
+    SDL_LogOutputFunction old_output = nullptr;
+    void *old_user = nullptr;
+    SDL_GetLogOutputFunction(&old_output, &old_user);
+    SDL_SetLogOutputFunction(keep_error, nullptr);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        errors_logged.clear();
+        const std::string before = c.savegame ? data.path + c.savegame : "";
+        set_game(true, c.savegame ? before.c_str() : nullptr);
+        const std::vector<std::string> files = names_in(data.path);
+        {
+            DialogAnswer answer("", c.status);
+            EXPECT_EQ(menu_activate(MENU_FILE, c.item), MENU_STAY);
+        }
+        EXPECT_EQ(game_state.outcome, OUTCOME_PLAYING);
+        EXPECT_STREQ(savegame_paths.savegame_path, c.savegame ? before.c_str() : nullptr);
+        EXPECT_EQ(names_in(data.path), files) << "nothing was written";
+        if (c.error) {
+            ASSERT_EQ(errors_logged.size(), 1u);
+            EXPECT_EQ(errors_logged[0].rfind(c.error, 0), 0u) << errors_logged[0];
+            EXPECT_NE(errors_logged[0].find("zenity"), std::string::npos) << "what to install: " << errors_logged[0];
+        } else {
+            EXPECT_EQ(errors_logged, std::vector<std::string>{});
+        }
+    }
+    SDL_SetLogOutputFunction(old_output, old_user);
 }
 
 TEST_F(MenuSavegames, NothingIsSavedWhileNoGameRuns)

@@ -14,7 +14,8 @@
  * it plays the same game; without SCENARIO it is looked for as
  * Levels/NAME beside MAIN.
  * --levels stops after that many levels were finished (or lost).
- * --max-passes bounds the passes of one level. With --retry the computer
+ * --max-passes bounds the passes of one level. With --retry (never with
+ * --replay, which plays the demo's passes only) the computer
  * player plays like one with saved games: it saves every so often at a
  * calm moment, and a death takes it back to the last save (or the level's
  * start) to play on a little differently; the demo it records holds only
@@ -23,8 +24,9 @@
  * Nth pass of the run (counted over all levels), recording the scenario by
  * its absolute path: the real program loads it to start at a chosen moment.
  * The exit status is 0 when the game was won or the demo played to its end,
- * 1 when the game was lost or a level was not finished within the passes
- * allowed, 2 for a usage error. */
+ * 1 when the game was lost, a level was not finished within the passes
+ * allowed, or the saved game or a frame asked for was not written, 2 for
+ * a usage error. */
 #include "assets/game_tables.h"
 #include "base/strings.h"
 #include "persist/demo_file.h"
@@ -112,8 +114,13 @@ int main(int argc, char **argv)
     game_state.god_mode = o.god;
     game_state.outcome = OUTCOME_NONE;
 
-    const int status = run_play_game(run);
-    std::printf("passes %ld\nworld hash %016" PRIx64 "\n", run.total_passes, world_hash());
+    int status = run_play_game(run);
+    std::printf("passes %ld\nworld hash %016" PRIx64 "\n", run.total_passes, run.won ? run.won_world : world_hash());
+    if (o.save_at && !run.saved) {
+        std::fprintf(stderr, "playthrough: no saved game written: the run ended after %ld passes, before pass %ld\n",
+                     run.total_passes, o.save_at);
+        status = 1;
+    }
     std::string error;
     if (!o.record.empty() && !demo_write(o.record.c_str(), run.demo, error)) {
         std::fprintf(stderr, "playthrough: %s\n", error.c_str());

@@ -1,3 +1,4 @@
+#include "app/demos.h"
 #include "app/play_input.h"
 #include "assets/level_map.h"
 #include "hud/status_bar.h"
@@ -7,6 +8,7 @@
 #include "renderer/view.h"
 #include "state/game_state.h"
 #include "world/automap.h"
+#include "world/cheats.h"
 
 /* Controls that close the automap when newly pressed. */
 static constexpr uint16_t AUTOMAP_CLOSE =
@@ -99,6 +101,11 @@ int32_t automap_run()
         if ((pressed & CMD_TURN_RIGHT) && col0 < 63) col0++;
         if ((pressed & CMD_BACKWARD) && row0 < 63) row0++;
         held &= input.player_command;
+    }
+    if (game_state.outcome == OUTCOME_WARP) {
+        /* The level skip ended the map and is forgotten with it; a
+         * recording that kept the word would skip the level on replay. */
+        demo_record_forget_cheat(CHEAT_WARP);
     }
     game_state.outcome = OUTCOME_PLAYING;
     SDL_free(automap.miniatures);

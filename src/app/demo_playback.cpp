@@ -3,7 +3,9 @@
 #include "app/level_loop.h"
 #include "assets/game_tables.h"
 #include "audio/music.h"
+#include "base/catalogue.h"
 #include "base/fatal.h"
+#include "hud/status_bar.h"
 #include "persist/locations.h"
 #include "persist/savegame_paths.h"
 #include "platform/events.h"
@@ -25,7 +27,9 @@
 
 void demo_log_world()
 {
-    SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "world %016llx end of demo", (unsigned long long)world_hash());
+    const DemoSession &d = demos;
+    SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "world %016llx end of demo",
+                 (unsigned long long)(d.won ? d.won_world : world_hash()));
 }
 
 /* The demo's scenario made current and its first level checked; false
@@ -81,6 +85,7 @@ void demo_play()
     d.playing = true;
     d.next_pass = 0;
     d.over = false;
+    d.won = false;
     level_loop();
     demo_log_world();
     d.playing = false;
@@ -107,19 +112,27 @@ static bool wait_without_press(int tics)
     return true;
 }
 
+/* As the screen size dialog changes the size in play. */
+static void window_set_mode(int mode)
+{
+    settings.view_size = set_screen_mode((uint16_t)mode);
+    view_setup((int16_t)settings.view_size);
+    set_palette(PLAY_PALETTE_ID);
+    status_bar_draw();
+}
+
+static constexpr ReplayScreen WINDOW_SCREEN = {window_set_mode, render_view};
+
 bool demo_playback_pass()
 {
     DemoSession &d = demos;
-    if (d.over || d.next_pass >= d.played.passes.size() || !wait_without_press(d.played.passes[d.next_pass].tics)) {
+    /* At the pace it was played: the time the pass took, which the level
+     * clock kept, not the world's ticks (always 4 with the governor off). */
+    if (d.over || d.next_pass >= d.played.passes.size() || !wait_without_press(d.played.passes[d.next_pass].elapsed)) {
         d.over = true;
         return false;
     }
-    const DemoPass &pass = d.played.passes[d.next_pass++];
-    if (pass.screen_mode != DEMO_UNCHANGED && pass.screen_mode != frame_buffer.screen_mode) {
-        settings.view_size = set_screen_mode((uint16_t)pass.screen_mode);
-        view_setup((int16_t)settings.view_size);
-    }
-    replay_pass(pass);
+    replay_pass(d.played.passes[d.next_pass++], WINDOW_SCREEN);
     return true;
 }
 
@@ -132,9 +145,14 @@ bool demo_between_levels()
             return false;
         }
     } else {
+        /* A won game ends with the world its last pass left, as the
+         * recording ends it: before the tally. */
+        const uint64_t last_pass_world = world_hash();
         switch (level_end_finished()) {
         case LEVEL_END_VICTORY:
             SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "victory");
+            d.won_world = last_pass_world;
+            d.won = true;
             return false;
         case LEVEL_END_BROKEN:
             fatal_error("Game data is corrupted");

@@ -11,6 +11,8 @@
 
 #include <SDL3/SDL.h>
 
+#include <algorithm>
+
 DemoSession demos;
 
 static std::string file_name_of(const char *path)
@@ -43,6 +45,18 @@ void demo_record_cheat(int word)
      * records nothing else. */
     if (d.recording && d.pending_cheat_count < DEMO_MAX_CHEATS_PER_PASS) {
         d.pending_cheats[d.pending_cheat_count++] = (int8_t)word;
+    }
+}
+
+void demo_record_forget_cheat(int word)
+{
+    DemoSession &d = demos;
+    for (int i = d.pending_cheat_count - 1; i >= 0; i--) {
+        if (d.pending_cheats[i] == word) {
+            std::copy(d.pending_cheats + i + 1, d.pending_cheats + d.pending_cheat_count, d.pending_cheats + i);
+            d.pending_cheat_count--;
+            return;
+        }
     }
 }
 

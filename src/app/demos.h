@@ -27,6 +27,8 @@ struct DemoSession {
     DemoFile played;
     size_t next_pass;
     bool over;                 /* the demo ran out or was ended */
+    bool won;                  /* the demo's game was won ... */
+    uint64_t won_world;        /* ... and its last pass left this world */
 };
 extern DemoSession demos;
 
@@ -38,6 +40,10 @@ void demo_record_begin();
 
 /* A cheat word applied while the devices were read. */
 void demo_record_cheat(int word);
+
+/* Takes back the last cheat word `word` noted for the coming pass: one
+ * whose effect the game undid before the pass. */
+void demo_record_forget_cheat(int word);
 
 /* As a pass of play begins, before its clock and devices are read. A
  * recording that ends within the pass (the menu's Quit, New Game or Open)
@@ -67,5 +73,6 @@ bool demo_playback_pass();
  * was lost or won, or the demo has no more passes. */
 bool demo_between_levels();
 
-/* Logs the world hash at the end of a demo, at debug level. */
+/* Logs the world hash at the end of a demo, at debug level: of a won game,
+ * the world its last pass left, as the recording logs it. */
 void demo_log_world();

@@ -162,6 +162,9 @@ void level_loop()
         g.next_level = following_level();
         if (g.next_level == LEVEL_NONE) {
             SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "victory");
+            /* The recording ends with the world its last pass left, which
+             * every replay reaches; the tally below may be cut short. */
+            demo_record_finish();
             victory_sequence();
             release_level_caches();
             fade_to_black();

@@ -10,8 +10,6 @@ const char *const CHEAT_WORDS[CHEAT_COUNT] = {
     "KVELTRANOMY", "GLIMT", "PANTRY", "HOOPLAS", "DRUMVO", "TWINK", "ONWARD", "EVERGLOWS",
 };
 
-enum Cheat { CHEAT_ALL, CHEAT_GOD, CHEAT_ARMS, CHEAT_BIG_POUCH, CHEAT_ALL_TOO, CHEAT_KEYS, CHEAT_WARP, CHEAT_MARKS };
-
 static uint16_t add_capped(uint16_t value, uint16_t amount, uint16_t cap)
 {
     const uint32_t sum = (uint32_t)value + amount;

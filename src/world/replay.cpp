@@ -2,6 +2,7 @@
 
 #include "base/catalogue.h"
 #include "platform/input.h"
+#include "renderer/frame.h"
 #include "state/game_state.h"
 #include "state/play_state.h"
 #include "state/settings.h"
@@ -14,8 +15,12 @@ static_assert(DEMO_CHEAT_WORDS == CHEAT_COUNT);
 static_assert(DEMO_WEAPONS == WEAPON_COUNT);
 static_assert(DEMO_SCREEN_MODES == SCREEN_MODE_COUNT);
 
-void replay_pass(const DemoPass &pass)
+void replay_pass(const DemoPass &pass, const ReplayScreen &screen)
 {
+    if (pass.screen_mode != DEMO_UNCHANGED && pass.screen_mode != frame_buffer.screen_mode) {
+        screen.set_mode(pass.screen_mode);
+        screen.draw_frame();
+    }
     for (int i = 0; i < pass.cheat_count; i++) {
         cheat_apply(pass.cheats[i]);
     }

@@ -1,9 +1,11 @@
 /* The automap's own loop on SDL's dummy video driver: what closes it, what
  * it leaves behind, and a level skip typed while it shows. */
 #include "app/app.h"
+#include "app/demos.h"
 #include "assets/game_tables.h"
 #include "support/automap_window.h"
 #include "world/automap.h"
+#include "world/cheats.h"
 
 #include <gtest/gtest.h>
 
@@ -119,6 +121,29 @@ TEST_F(AutomapRun, ALevelSkipTypedOnTheMapEndsItAndIsForgotten)
     EXPECT_EQ(open_automap(), 0);
     EXPECT_EQ(game_state.outcome, OUTCOME_PLAYING) << "set back on leaving";
     EXPECT_EQ(game_state.next_level, 1);
+    game_tables.level_table = nullptr;
+}
+
+TEST_F(AutomapRun, ALevelSkipTheMapForgotIsNotRecorded)
+{
+    /* A replay that skipped the level would play another game; a word
+     * typed before it on the map stays. */
+    struct {
+        LevelTable header = {2, 2000};
+        LevelEntry entries[2] = {{1, 1, 90, 0, 1}, {LEVEL_NONE, LEVEL_NONE, 90, 0, 2}};
+    } table;
+    game_tables.level_table = &table.header;
+    demos.recording = true;
+    demos.pending_cheat_count = 0;
+    for (char c : std::string("glimtonward")) {
+        push_key_down((SDL_Keycode)c, SDL_SCANCODE_UNKNOWN);
+    }
+    EXPECT_EQ(open_automap(), 0);
+    EXPECT_EQ(game_state.outcome, OUTCOME_PLAYING);
+    ASSERT_EQ(demos.pending_cheat_count, 1);
+    EXPECT_EQ(demos.pending_cheats[0], CHEAT_GOD);
+    demos.recording = false;
+    demos.pending_cheat_count = 0;
     game_tables.level_table = nullptr;
 }
 

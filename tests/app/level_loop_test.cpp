@@ -31,16 +31,6 @@
 
 namespace {
 
-/* The player at (5, 5) facing east, a switch of `exit_type` at (6, 5). */
-Bytes exit_map(uint8_t exit_type)
-{
-    LevelMapPlan plan = walled_level_map();
-    add_map_object(plan, 5, 5, OBJECT_START_FIRST + 1);
-    add_map_object(plan, 6, 5, exit_type);
-    plan.bsp = single_segment_tree();
-    return encode_level_map(plan);
-}
-
 PadPresser presser = {{0}, 30000, "the level loop did not end"};
 
 class LevelLoop : public GameFixture {

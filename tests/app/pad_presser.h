@@ -1,5 +1,6 @@
 /* What the level-loop tests share to run whole games unattended: a level
- * with the player facing west among guards, and a timer that presses and
+ * with the player facing west among guards, one with the player facing an
+ * exit switch, and a timer that presses and
  * releases the pad's east button (bound to Use) for the screens that wait
  * for a press. */
 #pragma once
@@ -22,6 +23,16 @@ inline Bytes guarded_level_map(bool guards)
     for (int i = 0; guards && i < 6; i++) {
         add_map_object(plan, 8 + i, 3 + i % 4, OBJECT_ACTOR_FIRST);
     }
+    plan.bsp = single_segment_tree();
+    return encode_level_map(plan);
+}
+
+/* The player at (5, 5) facing east, a switch of `exit_type` at (6, 5). */
+inline Bytes exit_map(uint8_t exit_type)
+{
+    LevelMapPlan plan = walled_level_map();
+    add_map_object(plan, 5, 5, OBJECT_START_FIRST + 1);
+    add_map_object(plan, 6, 5, exit_type);
     plan.bsp = single_segment_tree();
     return encode_level_map(plan);
 }

@@ -58,8 +58,9 @@ TEST_F(Demos, CommittedDemosReplayToTheirHashes)
         const char *last_line;
     } demos[] = {
         /* The whole of Proving Grounds at the hardest difficulty: doors,
-         * both keys, a secret wall, the secret exit and its level. */
-        {"proving-grounds-hard.demo", "6f1c7d7372a6afa7", "game won"},
+         * both keys, a secret wall, the secret exit and its level. A won
+         * game ends with the world its last pass left, before the tally. */
+        {"proving-grounds-hard.demo", "216df65c3ce84904", "game won"},
         /* The keep's secret vault with god mode: the lord's death ends it. */
         {"keep-vault-god.demo", "6952d0a6c33cd6ac", "level 6: 539 passes"},
         /* The armoury's first 1500 passes: the forge hall's guards, the
@@ -129,6 +130,31 @@ TEST_F(Demos, DamagedDemosAreRefused)
         const ProgramResult result = play({"--replay", path});
         EXPECT_EQ(result.exit_status, 2) << text;
     }
+}
+
+TEST_F(Demos, RunsThatCannotDoWhatWasAskedFail)
+{
+    TempFolder folder;
+    const std::string demo = (DEMOS / "keep-vault-god.demo").string();
+    const std::string save = folder.path + "late.save";
+    const struct {
+        const char *what;
+        std::vector<std::string> args;
+        int exit_status;
+        const char *message;
+    } cases[] = {
+        /* Going back would play the rest of the demo onto another world. */
+        {"a retried replay", {"--replay", demo, "--retry"}, 2, "--retry is not taken with --replay"},
+        {"a save after the last pass", {"--replay", demo, "--save-at", "100000", save}, 1, "no saved game written"},
+        {"frames into no folder", {"--replay", demo, "--frames", folder.path + "none", "--every", "100"}, 1,
+         "cannot write"},
+    };
+    for (const auto &c : cases) {
+        const ProgramResult result = play(c.args);
+        EXPECT_EQ(result.exit_status, c.exit_status) << c.what << "\n" << result.out << result.err;
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << c.what << "\n" << result.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(save));
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "world/level_end.h"
 #include "world/play.h"
 #include "world/replay.h"
+#include "world/world_hash.h"
 #include "writer/png_writer.h"
 
 #include <cstdio>
@@ -61,18 +62,47 @@ std::vector<uint8_t> run_play_palette()
     return colors;
 }
 
-static void save_frame(const std::string &folder, long pass, const std::vector<uint8_t> &palette)
+static std::string frame_path(const std::string &folder, long pass)
 {
     char name[32];
     std::snprintf(name, sizeof name, "/pass%07ld.png", pass);
+    return folder + name;
+}
+
+/* A frame that cannot be written ends the run: a folder missing frames
+ * is no picture of the game. */
+static void save_frame(const std::string &folder, long pass, const std::vector<uint8_t> &palette)
+{
     const FrameBuffer &frame = frame_buffer;
-    if (!write_file(folder + name, png_encode_indexed(frame.pixels, frame.view_width, frame.frame_height,
-                                                        frame.pitch, palette.data()))) {
-        std::fprintf(stderr, "playthrough: cannot write %s%s\n", folder.c_str(), name);
+    const std::string path = frame_path(folder, pass);
+    if (!write_file(path, png_encode_indexed(frame.pixels, frame.view_width, frame.frame_height, frame.pitch,
+                                             palette.data()))) {
+        std::fprintf(stderr, "playthrough: cannot write %s\n", path.c_str());
+        std::exit(1);
+    }
+}
+
+void run_forget_frames(const RunOptions &options, long kept_passes, long played_passes)
+{
+    if (options.frames.empty()) {
+        return;
+    }
+    for (long pass = kept_passes + 1; pass <= played_passes; pass++) {
+        if (pass % options.every == 0) {
+            std::remove(frame_path(options.frames, pass).c_str());
+        }
     }
 }
 
 /* --- playing --- */
+
+static void runner_set_mode(int mode)
+{
+    run_configure_frame(mode);
+    view_setup((int16_t)frame_buffer.screen_mode);
+}
+
+static constexpr ReplayScreen RUNNER_SCREEN = {runner_set_mode, render_frame};
 
 static void start_level()
 {
@@ -82,8 +112,8 @@ static void start_level()
     }
     view_setup((int16_t)frame_buffer.screen_mode);
     level_enter();
+    /* No frame yet, as in the game: the first pass aims at nothing. */
     view_follow_player();
-    render_frame();
     bot_level_start();
 }
 
@@ -104,15 +134,14 @@ static bool play_one_pass(Run &run)
             run.demo.passes.push_back(pass);
         }
     }
-    if (run.total_passes + 1 == run.options.save_at && savegame_write(run.options.save_file.c_str()) != SAVEGAME_WRITTEN) {
-        std::fprintf(stderr, "playthrough: %s\n", savegame.message);
-        std::exit(1);
+    if (run.total_passes + 1 == run.options.save_at) {
+        if (savegame_write(run.options.save_file.c_str()) != SAVEGAME_WRITTEN) {
+            std::fprintf(stderr, "playthrough: %s\n", savegame.message);
+            std::exit(1);
+        }
+        run.saved = true;
     }
-    if (pass.screen_mode != DEMO_UNCHANGED && pass.screen_mode != frame_buffer.screen_mode) {
-        run_configure_frame(pass.screen_mode);
-        view_setup((int16_t)frame_buffer.screen_mode);
-    }
-    replay_pass(pass);
+    replay_pass(pass, RUNNER_SCREEN);
     world_pass_at_view_centre();
     render_frame();
     run.total_passes++;
@@ -201,6 +230,7 @@ static void retry_after_pass(Run &run, Retries &r, long &passes)
     back->retries++;
     r.rollbacks++;
     checkpoint_restore(*back, ++r.variant);
+    run_forget_frames(run.options, back->total_passes, run.total_passes);
     run.demo.passes.resize(back->demo_passes);
     run.total_passes = back->total_passes;
     passes = back->level_passes;
@@ -255,9 +285,12 @@ int run_play_game(Run &run)
             }
             continue;
         }
+        const uint64_t last_pass_world = world_hash();
         switch (level_end_finished()) {
         case LEVEL_END_VICTORY:
             std::printf("game won\n");
+            run.won = true;
+            run.won_world = last_pass_world;
             return 0;
         case LEVEL_END_BROKEN:
             std::fprintf(stderr, "playthrough: the level table leads to level %u, which does not exist\n",

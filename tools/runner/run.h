@@ -17,6 +17,9 @@ struct Run {
     bool replaying = false;
     size_t next_demo_pass = 0;
     long total_passes = 0;
+    bool saved = false;      /* --save-at's game was written */
+    bool won = false;        /* the game was won ... */
+    uint64_t won_world = 0;  /* ... and its last pass left this world, as the game's recording ends it */
     std::vector<uint8_t> palette;
 };
 
@@ -25,6 +28,10 @@ void run_configure_frame(int mode);
 
 /* The play palette as the game applies it, for the frames written. */
 std::vector<uint8_t> run_play_palette();
+
+/* Removes the frames --frames wrote of passes after `kept_passes` up to
+ * `played_passes`: passes a retry took back. */
+void run_forget_frames(const RunOptions &options, long kept_passes, long played_passes);
 
 /* Plays levels from GameState's until the game is won or lost, the demo
  * ends, the levels asked for were played or a level takes too long,

@@ -9,9 +9,11 @@
 void run_usage()
 {
     std::fprintf(stderr,
-                 "usage: playthrough --rsrc MAIN [SCENARIO] [--difficulty 1..4] [--god] [--retry] [--level N] [--levels N]\n"
+                 "usage: playthrough --rsrc MAIN [SCENARIO] [--difficulty 1..4] [--god] [--level N] [--levels N]\n"
                  "                   [--mode 0..3] [--tics 1..4] [--max-passes N]\n"
-                 "                   [--frames DIR --every N] [--record FILE | --replay FILE] [--save-at N FILE]\n");
+                 "                   [--frames DIR --every N] [--retry] [--record FILE | --replay FILE]\n"
+                 "                   [--save-at N FILE]\n"
+                 "--retry is not taken with --replay.\n");
     std::exit(2);
 }
 
@@ -70,7 +72,9 @@ RunOptions parse_run_options(int argc, char **argv)
         else if (a == "--max-passes") o.max_passes = number(v, 1, 1 << 30);
         else run_usage();
     }
-    if (o.rsrc.empty() || (!o.record.empty() && !o.replay.empty())) {
+    /* A replay plays the demo's passes, never the bot's retries: going
+     * back would play the rest of the demo onto another world. */
+    if (o.rsrc.empty() || (!o.record.empty() && !o.replay.empty()) || (o.retry && !o.replay.empty())) {
         run_usage();
     }
     return o;

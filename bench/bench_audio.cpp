@@ -5,6 +5,7 @@
  * same song as a MIDI file with Debian's small General MIDI soundfont. */
 #include "audio/music.h"
 #include "audio/synth.h"
+#include "dataset/audio/midi_file.h"
 #include "dataset/audio/songs.h"
 #include "dataset/media.h"
 #include "resources/game_data.h"
@@ -109,6 +110,21 @@ void BM_SynthRenderBusiestSong(benchmark::State &state)
     state.SetLabel("song " + std::to_string(files().song_id));
 }
 BENCHMARK(BM_SynthRenderBusiestSong)->Unit(benchmark::kMillisecond);
+
+/* Parsing the song that is hardest to merge: 65535 tracks of one event
+ * each, at as many distinct ticks (read when a level starts). */
+void BM_MidiParseOneEventTracks(benchmark::State &state)
+{
+    static const Bytes file = one_event_tracks_midi(65535);
+    for (auto _ : state) {
+        MidiReader reader = {file.data(), file.size(), 0};
+        Song *song = midi_parse(&reader);
+        benchmark::DoNotOptimize(song);
+        song_free(song);
+    }
+    state.SetLabel(std::to_string(file.size()) + " bytes");
+}
+BENCHMARK(BM_MidiParseOneEventTracks)->Unit(benchmark::kMillisecond);
 
 /* The synthesizer's ceiling: all eight voices holding notes of the data
  * set's looped instruments, a chord spread over four octaves. */

@@ -139,10 +139,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         std::abort();
     }
 
-    if (savegame_read(fuzz.save_path.c_str())) {
-        if (load_level_map(game_state.level) && savegame_restore()) {
-            exercise_restored_world();
+    /* The reader checks the tree against the level's map: a file it
+     * accepted is restored onto that level (which may still fail to load
+     * here for textures a data-set scenario takes from the main file). */
+    if (savegame_read(fuzz.save_path.c_str()) && load_level_map(game_state.level)) {
+        if (!savegame_restore()) {
+            __builtin_trap();
         }
+        exercise_restored_world();
     }
     reset_game();
     return 0;

@@ -2,6 +2,7 @@
 
 #include "app/level_loop.h"
 #include "assets/game_tables.h"
+#include "assets/level_map.h"
 #include "audio/music.h"
 #include "base/catalogue.h"
 #include "base/fatal.h"
@@ -32,27 +33,36 @@ void demo_log_world()
                  (unsigned long long)(d.won ? d.won_world : world_hash()));
 }
 
-/* The demo's scenario made current and its first level checked; false
- * after an error box. */
+static void show_demo_error(char *message)
+{
+    show_error_box(message);
+    SDL_free(message);
+}
+
+/* The demo's scenario checked as a saved game's is, then made current;
+ * false after an error box. A file that is no scenario, or whose first
+ * level would not load, must not reach the scenario switch's fatal end. */
 static bool open_demo_scenario(const DemoFile &demo)
 {
-    char *path = find_in_scenario_folders(demo.scenario_name.c_str());
+    const char *name = demo.scenario_name.c_str();
+    char *path = find_in_scenario_folders(name);
     if (!path) {
-        char *message = format_alloc("The demo's scenario \"%s\" is not in a Levels folder.", demo.scenario_name.c_str());
-        show_error_box(message);
-        SDL_free(message);
+        show_demo_error(format_alloc("The demo's scenario \"%s\" is not in a Levels folder.", name));
         return false;
     }
-    game_tables_change_scenario(path);
+    ResourceFile *scenario = resource_file_open(path, nullptr);
+    uint16_t bsp_count = 0;
+    if (!scenario || !scenario_level_loads(scenario, (uint16_t)demo.level, &bsp_count)) {
+        show_demo_error(scenario ? format_alloc("The demo starts on level %d, which its scenario \"%s\" cannot load.",
+                                                demo.level, name)
+                                 : format_alloc("The demo's scenario \"%s\" is not a scenario file.", name));
+        resource_file_close(scenario);
+        SDL_free(path);
+        return false;
+    }
+    game_tables_use_scenario(scenario);
     SDL_free(savegame_paths.current_scenario_path);
     savegame_paths.current_scenario_path = path;
-    load_game_tables();
-    if (!level_entry((uint16_t)demo.level)) {
-        char *message = format_alloc("The demo starts on level %d, which its scenario does not have.", demo.level);
-        show_error_box(message);
-        SDL_free(message);
-        return false;
-    }
     return true;
 }
 

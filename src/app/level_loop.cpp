@@ -53,6 +53,8 @@ void level_start()
             }
             settings.view_size = set_screen_mode((uint16_t)(settings.view_size - 1));
         }
+        /* The song was stopped to give its memory back for the retries. */
+        music_request(level_song(game_state.level));
     }
     view_setup((int16_t)settings.view_size);
     if (!level_enter()) {

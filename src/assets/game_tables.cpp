@@ -1,5 +1,6 @@
 #include "assets/game_tables.h"
 
+#include "assets/level_map.h"
 #include "base/byte_order.h"
 #include "resources/game_data.h"
 #include "resources/scenario.h"
@@ -108,6 +109,15 @@ void game_tables_change_scenario(const char *path)
     /* The tables may have come from the old file, which frees what it holds. */
     release_game_tables();
     scenario_open(path);
+}
+
+void game_tables_use_scenario(ResourceFile *scenario)
+{
+    release_level_map();
+    release_game_tables();
+    resource_file_close(resources.scenario_file);
+    resources.scenario_file = scenario;
+    load_game_tables();
 }
 
 const LevelEntry *level_entry(uint16_t level)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "base/catalogue.h"
+#include "resources/resource_file.h"
 #include "state/level_table.h"
 
 #include <cstdint>
@@ -44,6 +45,13 @@ void release_game_tables();
  * opens `path` as the scenario (none: the default one; a file that does
  * not open is fatal). load_game_tables loads the new scenario's tables. */
 void game_tables_change_scenario(const char *path);
+
+/* Makes a scenario file already open the current one, as
+ * game_tables_change_scenario does for a path: for callers that checked
+ * the file first (a saved game's, a demo's), which must never end the
+ * program because it went away. The held level map goes first, since it
+ * may lie in the file being closed; the new tables are loaded. */
+void game_tables_use_scenario(ResourceFile *scenario);
 
 /* Level n's entry, or none without a level table or beyond its count. */
 const LevelEntry *level_entry(uint16_t level);

@@ -8,6 +8,7 @@
 #include "base/fatal.h"
 #include "resources/game_data.h"
 #include "state/game_state.h"
+#include "state/level_table.h"
 #include "state/level_view.h"
 #include "state/world.h"
 
@@ -76,17 +77,10 @@ static bool is_game_table_id(uint16_t id)
     return id == LEVEL_TABLE_ID || id == SOUND_LIST_ID || id == SONG_LIST_ID || id == WALL_TEXTURE_LIST_ID;
 }
 
-/* Finds and loads the map; false (with nothing held) when it is missing
- * or shorter than its fixed part. */
-static bool load_map_resource(uint16_t id)
+/* Never under a game table's id: purging the map would free the table. */
+static const ResourceEntry *load_map_resource(uint16_t id)
 {
-    const ResourceEntry *entry = is_game_table_id(id) ? nullptr : game_data_load_at_least(id, MAP_MIN_LENGTH);
-    if (!entry) {
-        return false;
-    }
-    level_map.map = entry->data;
-    level_map.map_length = entry->length;
-    return true;
+    return is_game_table_id(id) ? nullptr : game_data_load(id);
 }
 
 /* The four little-endian words after the area numbers. */
@@ -114,6 +108,45 @@ static bool map_layout_valid(const uint8_t *map, uint32_t length, const MapHeade
         return false;
     }
     return bsp_tree_valid((const BspRecord *)(map + header.bsp_offset), header.bsp_count);
+}
+
+bool level_map_usable(uint16_t map_id, const uint8_t *map, uint32_t length, uint16_t *bsp_count)
+{
+    if (is_game_table_id(map_id) || length < MAP_MIN_LENGTH) {
+        return false;
+    }
+    const MapHeader header = read_map_header(map);
+    *bsp_count = header.bsp_count;
+    return map_layout_valid(map, length, header);
+}
+
+/* Looked up as the game data is: the scenario first, then the main file. */
+static uint8_t *read_game_data_copy(ResourceFile *scenario, uint16_t id, uint32_t *length)
+{
+    constexpr uint32_t GAME_DATA = fourcc("KDAT");
+    ResourceFile *file = resource_find(scenario, GAME_DATA, id) ? scenario : resources.main_file;
+    return file ? resource_read_copy(file, GAME_DATA, id, length) : nullptr;
+}
+
+bool scenario_level_loads(ResourceFile *scenario, uint16_t level, uint16_t *bsp_count)
+{
+    uint32_t length = 0;
+    uint8_t *table = read_game_data_copy(scenario, LEVEL_TABLE_ID, &length);
+    if (!table) {
+        return false;
+    }
+    const bool has_header = length >= sizeof(LevelTable);
+    const uint16_t level_count = has_header ? read_be16(table) : 0;
+    const uint16_t map_id = has_header ? (uint16_t)(read_be16(table + 2) + level) : 0;
+    SDL_free(table);
+    if (!has_header || length < sizeof(LevelTable) + level_count * (uint32_t)sizeof(LevelEntry) ||
+        level >= level_count) {
+        return false;
+    }
+    uint8_t *map = is_game_table_id(map_id) ? nullptr : read_game_data_copy(scenario, map_id, &length);
+    const bool usable = map && level_map_usable(map_id, map, length, bsp_count);
+    SDL_free(map);
+    return usable;
 }
 
 static void build_tile_map(const uint8_t *map)
@@ -194,17 +227,21 @@ bool load_level_map(uint16_t level)
     /* Held only once accepted: an id that was refused, say for naming one
      * of the game tables, must never be purged from under its owner. */
     const uint16_t map_id = (uint16_t)(game_tables.level_table->first_map_id + level);
-    if (!load_map_resource(map_id)) {
+    const ResourceEntry *entry = load_map_resource(map_id);
+    if (!entry) {
         return false;
     }
     level_map.held_map_id = map_id;
+    level_map.map = entry->data;
+    level_map.map_length = entry->length;
     uint8_t *map = level_map.map;
     advance_loading_bar(1);
-    const MapHeader header = read_map_header(map);
-    if (!map_layout_valid(map, level_map.map_length, header)) {
+    uint16_t bsp_count = 0;
+    if (!level_map_usable(map_id, map, level_map.map_length, &bsp_count)) {
         release_level_map();
         return false;
     }
+    const MapHeader header = read_map_header(map);
 
     world.static_count = world.door_count = world.projectile_count = 0;
     world.actor_count = 1;

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "base/catalogue.h"
+#include "resources/resource_file.h"
 #include "state/actor.h"
 
 #include <cstdint>
@@ -44,6 +45,20 @@ extern LevelMapState level_map;
  * inconsistent or a wall texture cannot be built; the caller releases what
  * was loaded and retries. Without a level table the program stops. */
 bool load_level_map(uint16_t level);
+
+/* Whether load_level_map takes map `map_id` of these bytes: an id that is
+ * none of the game tables', the fixed part, and object records and a
+ * partition tree inside the map that the renderer can walk. The tree's
+ * record count goes to *bsp_count. */
+bool level_map_usable(uint16_t map_id, const uint8_t *map, uint32_t length, uint16_t *bsp_count);
+
+/* Whether level n of `scenario` (with the main file behind it, as the
+ * game-data lookup has it) would load: the scenario holds a usable level
+ * table with the level in it and a map level_map_usable takes, whose tree
+ * record count goes to *bsp_count. The scenario need not be the current
+ * one: nothing is loaded or held. A saved game or a demo that passes this
+ * never reaches the loader's fatal end. */
+bool scenario_level_loads(ResourceFile *scenario, uint16_t level, uint16_t *bsp_count);
 
 /* Purges the held map and forgets every pointer into it. */
 void release_level_map();

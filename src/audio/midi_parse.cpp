@@ -5,6 +5,7 @@
 
 #include <SDL3/SDL.h>
 #include <cmath>
+#include <utility>
 
 /* Larger delta times are taken for damage and count as 0. */
 constexpr uint32_t MAX_DELTA = 0x100000;
@@ -180,15 +181,19 @@ static void parse_track(const uint8_t *data, uint32_t length, EventArray *array)
         if (!read_delta(data, length, &pos, &delta) || pos >= length) {
             return;
         }
+        uint8_t status = running;
         if (data[pos] & 0x80) {
-            running = data[pos++];
+            status = data[pos++];
         } else if (!running) {
             return;
         }
+        /* Meta and system-exclusive events cancel the running status: a
+         * data byte after one is no event. */
+        running = status < 0xF0 ? status : 0;
         MidiEvent *slot = next_slot(array);
         slot->time = delta;
         bool ends_track = false;
-        if (!parse_event_body(data, length, &pos, running, slot, &ends_track)) {
+        if (!parse_event_body(data, length, &pos, status, slot, &ends_track)) {
             return;
         }
         /* A placeholder with no time of its own is reused by the next event. */
@@ -213,52 +218,89 @@ static bool read_header(MidiReader *reader, uint16_t *tracks, uint16_t *division
     return *division != 0;
 }
 
+/* The tracks that still have events, ordered by the tick of their next
+ * event, then by track: a binary heap, so that merging costs the events
+ * times the log of the tracks, however many ticks they spread over. */
+struct TrackQueue {
+    int32_t *tracks;
+    int32_t count;
+    const uint64_t *ticks;
+};
+
+static bool comes_before(const TrackQueue &queue, int32_t a, int32_t b)
+{
+    return queue.ticks[a] != queue.ticks[b] ? queue.ticks[a] < queue.ticks[b] : a < b;
+}
+
+static void sift_down(TrackQueue &queue, int32_t at)
+{
+    for (;;) {
+        const int32_t left = 2 * at + 1;
+        if (left >= queue.count) {
+            return;
+        }
+        int32_t first = left;
+        if (left + 1 < queue.count && comes_before(queue, queue.tracks[left + 1], queue.tracks[left])) {
+            first = left + 1;
+        }
+        if (!comes_before(queue, queue.tracks[first], queue.tracks[at])) {
+            return;
+        }
+        std::swap(queue.tracks[first], queue.tracks[at]);
+        at = first;
+    }
+}
+
 /* Turns per-track tick deltas into milliseconds and links every event that
- * is not a placeholder in play order: by tick, then track, then file order. */
+ * is not a placeholder in play order: by tick, then track, then file order.
+ * A tempo change takes effect at its own tick, for the events of every
+ * track at that tick that follow it and for all later ticks. */
 static void merge_tracks(Song *song, const TrackRange *ranges, int32_t track_count, uint16_t division,
-                         uint64_t *ticks, int32_t *cursor)
+                         uint64_t *ticks, int32_t *cursor, int32_t *heap)
 {
     MidiEvent *events = song->events;
+    TrackQueue queue = {heap, 0, ticks};
     for (int32_t t = 0; t < track_count; t++) {
         cursor[t] = ranges[t].first;
-        ticks[t] = cursor[t] < ranges[t].end ? (uint64_t)events[cursor[t]].time : 0;
+        if (cursor[t] < ranges[t].end) {
+            ticks[t] = (uint64_t)events[cursor[t]].time;
+            queue.tracks[queue.count++] = t;
+        }
     }
-    uint64_t tick = 0, base_tick = 0;
+    for (int32_t at = queue.count / 2 - 1; at >= 0; at--) {
+        sift_down(queue, at);
+    }
+    uint64_t base_tick = 0;
     double base_ms = 0;
     double ms_per_tick = DEFAULT_TEMPO_US / (division * 1000.0);
     int32_t *link = &song->first;
-    for (;;) {
+    while (queue.count > 0) {
+        const int32_t t = queue.tracks[0];
+        const uint64_t tick = ticks[t];
         const double now_ms = base_ms + std::trunc((double)(tick - base_tick) * ms_per_tick);
-        for (int32_t t = 0; t < track_count; t++) {
-            while (cursor[t] < ranges[t].end && ticks[t] == tick) {
-                MidiEvent *e = &events[cursor[t]];
-                if (e->type == EVENT_TEMPO) {
-                    const uint32_t us = ((uint32_t)e->channel << 16) | ((uint32_t)e->data1 << 8) | e->data2;
-                    ms_per_tick = us / (division * 1000.0);
-                    base_tick = tick;
-                    base_ms = now_ms;
-                }
-                if (++cursor[t] < ranges[t].end) {
-                    ticks[t] += (uint64_t)events[cursor[t]].time;
-                }
-                if (e->type != EVENT_PLACEHOLDER) {
-                    e->time = now_ms;
-                    song->last = (int32_t)(e - events);
-                    *link = song->last;
-                    link = &e->next;
-                }
+        /* Later events of the track at the same tick follow at once. */
+        while (cursor[t] < ranges[t].end && ticks[t] == tick) {
+            MidiEvent *e = &events[cursor[t]];
+            if (e->type == EVENT_TEMPO) {
+                const uint32_t us = ((uint32_t)e->channel << 16) | ((uint32_t)e->data1 << 8) | e->data2;
+                ms_per_tick = us / (division * 1000.0);
+                base_tick = tick;
+                base_ms = now_ms;
+            }
+            if (++cursor[t] < ranges[t].end) {
+                ticks[t] += (uint64_t)events[cursor[t]].time;
+            }
+            if (e->type != EVENT_PLACEHOLDER) {
+                e->time = now_ms;
+                song->last = (int32_t)(e - events);
+                *link = song->last;
+                link = &e->next;
             }
         }
-        bool any = false;
-        for (int32_t t = 0; t < track_count; t++) {
-            if (cursor[t] < ranges[t].end && (!any || ticks[t] < tick)) {
-                tick = ticks[t];
-                any = true;
-            }
+        if (cursor[t] == ranges[t].end) {
+            queue.tracks[0] = queue.tracks[--queue.count];
         }
-        if (!any) {
-            return;
-        }
+        sift_down(queue, 0);
     }
 }
 
@@ -302,9 +344,11 @@ Song *midi_parse(MidiReader *reader)
     *song = {array.events, array.count, NO_EVENT, NO_EVENT};
     uint64_t *ticks = (uint64_t *)alloc_or_die((size_t)track_count * sizeof(uint64_t));
     int32_t *cursor = (int32_t *)alloc_or_die((size_t)track_count * sizeof(int32_t));
-    merge_tracks(song, ranges, track_count, division, ticks, cursor);
+    int32_t *heap = (int32_t *)alloc_or_die((size_t)track_count * sizeof(int32_t));
+    merge_tracks(song, ranges, track_count, division, ticks, cursor, heap);
     SDL_free(ticks);
     SDL_free(cursor);
+    SDL_free(heap);
     SDL_free(ranges);
     if (song->first == NO_EVENT) {
         song_free(song);

@@ -89,9 +89,9 @@ enum SavegameWriteResult {
  * an "Error" box, or plays the saved sound on success. */
 SavegameWriteResult savegame_write(const char *path);
 
-/* Reads the saved game at `path`. The file is checked completely, except
- * the partition tree whose length only the loaded level knows, and its
- * scenario must open and hold the saved level; only then does anything
+/* Reads the saved game at `path`. The file is checked completely, the
+ * partition tree against the saved level's map, and its scenario must open
+ * and hold that level with a map the loader takes; only then does anything
  * change: the held level map is released, the scenario and its game tables
  * are switched, the GameState block is copied into game_state, the file is
  * kept as the restore source and current_scenario_path is replaced. False
@@ -103,8 +103,8 @@ bool savegame_read(const char *path);
  * restore source into the running level and frees it. False, with nothing
  * of the world changed but GameState, when there is no restore source, no
  * loaded level, or the file's partition tree does not fit the loaded level
- * (too short, a wall-face index past it, or a tree the renderer could not
- * walk); savegame.message says why. */
+ * (the reader checked it against the map it found, so only a level that
+ * changed since shows here); savegame.message says why. */
 bool savegame_restore();
 
 /* Frees the restore source, if any. */

@@ -26,5 +26,12 @@ constexpr uint32_t BSP_BYTES = 6;
  * `layout` with the blocks' positions; false for a file no load accepts. */
 bool savegame_check(const uint8_t *bytes, uint32_t length, SavegameLayout *layout);
 
+/* The partition tree, the one block whose length is the level's: the
+ * file holds the level map's bsp_count records, the moving pushwall's face
+ * lies among them, and the renderer can walk them. Checked against the
+ * saved level's map when the file is read, and again against the loaded
+ * level before the world is restored. */
+bool savegame_tree_fits(const uint8_t *bytes, uint32_t length, const SavegameLayout &layout, uint16_t bsp_count);
+
 /* Sets savegame.message. */
 void savegame_set_message(const char *format, ...) STAHL_PRINTF(1);

@@ -1,6 +1,7 @@
 #include "assets/level_map.h"
 #include "base/byte_order.h"
 #include "persist/savegame_blocks.h"
+#include "state/level_view.h"
 #include "renderer/view.h"
 #include "state/actor.h"
 #include "state/game_state.h"
@@ -155,4 +156,10 @@ bool savegame_check(const uint8_t *bytes, uint32_t length, SavegameLayout *layou
     }
     layout->bsp_at = (uint32_t)reader.at;
     return true;
+}
+
+bool savegame_tree_fits(const uint8_t *bytes, uint32_t length, const SavegameLayout &layout, uint16_t bsp_count)
+{
+    return (uint64_t)layout.bsp_at + (uint64_t)bsp_count * BSP_BYTES <= length && layout.wall_face <= bsp_count &&
+           bsp_tree_valid((const BspRecord *)(bytes + layout.bsp_at), bsp_count);
 }

@@ -1,7 +1,5 @@
 #include "assets/game_tables.h"
 #include "assets/level_map.h"
-#include "base/byte_order.h"
-#include "base/catalogue.h"
 #include "base/fatal.h"
 #include "persist/savegame_blocks.h"
 #include "persist/savegame_paths.h"
@@ -10,49 +8,26 @@
 #include "resources/resource_file.h"
 #include "resources/scenario.h"
 #include "state/game_state.h"
-#include "state/level_table.h"
 
 #include <SDL3/SDL.h>
 #include <cstdio>
 
-/* Whether the scenario file, with the main file behind it as the game-data
- * lookup has it, holds a usable level table with `level` in it and that
- * level's map. Loading a level the table lacks would end the program. */
-static bool scenario_holds_level(ResourceFile *scenario, uint16_t level)
+/* Whether the saved level loads from the opened scenario and the file's
+ * partition tree is that level's; savegame.message says why not. */
+static bool scenario_takes_save(ResourceFile *scenario, const char *scenario_path, const uint8_t *bytes,
+                                uint32_t length, const SavegameLayout &layout, uint16_t level, const char *path)
 {
-    constexpr uint32_t GAME_DATA = fourcc("KDAT");
-    ResourceFile *table_file = resource_find(scenario, GAME_DATA, LEVEL_TABLE_ID) ? scenario : resources.main_file;
-    uint32_t length = 0;
-    uint8_t *table = table_file ? resource_read_copy(table_file, GAME_DATA, LEVEL_TABLE_ID, &length) : nullptr;
-    if (!table) {
+    uint16_t bsp_count = 0;
+    if (!scenario_level_loads(scenario, level, &bsp_count)) {
+        savegame_set_message("The saved game's scenario has no level %u: %s", level + 1u, scenario_path);
         return false;
     }
-    const bool has_header = length >= sizeof(LevelTable);
-    const uint16_t level_count = has_header ? read_be16(table) : 0;
-    const uint16_t map_id = has_header ? (uint16_t)(read_be16(table + 2) + level) : 0;
-    SDL_free(table);
-    if (!has_header || length < sizeof(LevelTable) + level_count * (uint32_t)sizeof(LevelEntry) ||
-        level >= level_count) {
+    if (!savegame_tree_fits(bytes, length, layout, bsp_count)) {
+        /* Most likely saved on another version of the level. */
+        savegame_set_message("The saved game does not match this version of its scenario: %s", path);
         return false;
     }
-    const ResourceEntry *map = resource_find(scenario, GAME_DATA, map_id);
-    if (!map && resources.main_file) {
-        map = resource_find(resources.main_file, GAME_DATA, map_id);
-    }
-    return map && map->length >= MAP_MIN_LENGTH;
-}
-
-/* Makes the opened file the scenario, as game_tables_change_scenario does
- * for a path, but with a file already known to open: a saved game must
- * never end the program because its scenario went away. The held level
- * map goes first, since it may lie in the file being closed. */
-static void switch_scenario(ResourceFile *scenario)
-{
-    release_level_map();
-    release_game_tables();
-    resource_file_close(resources.scenario_file);
-    resources.scenario_file = scenario;
-    load_game_tables();
+    return true;
 }
 
 static bool refuse_corrupted(uint8_t *bytes, const char *path)
@@ -107,8 +82,7 @@ bool savegame_read(const char *path)
     ResourceFile *scenario = resource_file_open(shown_path, nullptr);
     if (!scenario) {
         savegame_set_message("Failed to open the saved game's scenario: %s", shown_path);
-    } else if (!scenario_holds_level(scenario, saved.level)) {
-        savegame_set_message("The saved game's scenario has no level %u: %s", saved.level + 1u, shown_path);
+    } else if (!scenario_takes_save(scenario, shown_path, bytes, (uint32_t)length, layout, saved.level, path)) {
         resource_file_close(scenario);
         scenario = nullptr;
     }
@@ -118,7 +92,7 @@ bool savegame_read(const char *path)
         return false;
     }
 
-    switch_scenario(scenario);
+    game_tables_use_scenario(scenario);
     SDL_memcpy((uint8_t *)&game_state + GAME_STATE_SAVED_OFFSET, bytes + layout.game_state_at, GAME_STATE_SAVED_SIZE);
     savegame_discard();
     savegame.bytes = bytes;

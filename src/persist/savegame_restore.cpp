@@ -27,14 +27,10 @@ bool savegame_restore()
         savegame_discard();
         return false;
     }
-    /* The tree is the one part whose length only the loaded level knows;
-     * the renderer walks it by the child indexes the file holds, so it is
-     * checked like a freshly loaded map's. A file that passed the first
-     * reading and fails here was most likely saved on another version of
-     * the level, so the message says that rather than "corrupted". */
-    const bool tree_fits = (uint64_t)layout.bsp_at + (uint64_t)bsp_count * BSP_BYTES <= savegame.length &&
-                           layout.wall_face <= bsp_count &&
-                           bsp_tree_valid((const BspRecord *)(bytes + layout.bsp_at), bsp_count);
+    /* The reader checked the tree against the saved level's map; a level
+     * loaded from anything else (the scenario changed on disk since) must
+     * not be written with it. */
+    const bool tree_fits = savegame_tree_fits(bytes, savegame.length, layout, (uint16_t)bsp_count);
     if (!tree_fits) {
         savegame_set_message("The saved game does not match this version of its scenario: %s", savegame.source_path);
         savegame_discard();

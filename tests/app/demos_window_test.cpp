@@ -1,8 +1,11 @@
 /* Demos in a real window: the committed demos and a game the window itself
  * recorded play to the world the headless runner reaches from the same
  * file, the window logging that world's hash where the demo ends (at debug
- * level); a damaged demo is refused in a box and the title follows. */
+ * level); a damaged demo, or one whose scenario cannot be played, is
+ * refused in a box and the title follows. */
 #include "app/game_window.h"
+#include "writer/fork_writer.h"
+#include "writer/level_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -108,23 +111,42 @@ TEST_F(DemosWindow, AGameRecordedInTheWindowPlaysBackToItsWorld)
     EXPECT_EQ(window_hash(demo), recorded_hash);
 }
 
-TEST_F(DemosWindow, DamagedDemoOrMissingScenarioShowsAnErrorThenTheTitle)
+/* Each refused before anything of the game changes, in a box, never by
+ * the end of the program. */
+TEST_F(DemosWindow, DamagedDemoOrUnplayableScenarioShowsAnErrorThenTheTitle)
 {
+    const std::string header = "stahlport demo 2\nscenario ";
+    const std::string rest = "\nlevel 0\ndifficulty 1\ngod 0\nmode 0\n";
+    std::vector<uint8_t> truncated = read_file_bytes(PROVING);
+    truncated.resize(truncated.size() / 2);
     const struct {
         const char *what;
         std::string text;
         const char *message;
+        /* Put in the preferences folder's Levels folder first. */
+        const char *scenario_name;
+        std::vector<uint8_t> scenario;
     } cases[] = {
-        {"damaged", "stahlport demo 2\nscenario Proving Grounds (3 Levels).bin\nlevel 0\ndifficulty 7\n",
-         "line 4: difficulty out of range"},
-        {"missing scenario", "stahlport demo 2\nscenario Gone (1 Level).bin\nlevel 0\ndifficulty 1\ngod 0\nmode 0\n",
-         "\"Gone (1 Level).bin\" is not in a Levels folder"},
+        {"damaged", header + "Proving Grounds (3 Levels).bin\nlevel 0\ndifficulty 7\n",
+         "line 4: difficulty out of range", nullptr, {}},
+        {"missing scenario", header + "Gone (1 Level).bin" + rest, "\"Gone (1 Level).bin\" is not in a Levels folder",
+         nullptr, {}},
+        {"a text file", header + "notes.txt" + rest, "\"notes.txt\" is not a scenario file", "notes.txt",
+         {'n', 'o', 't', 'e', 's', '\n'}},
+        {"a truncated scenario", header + "Cut (3 Levels).bin" + rest, "\"Cut (3 Levels).bin\" is not a scenario file",
+         "Cut (3 Levels).bin", truncated},
+        {"a first level without a map", header + "Mapless (1 Level).bin" + rest,
+         "level 0, which its scenario \"Mapless (1 Level).bin\" cannot load", "Mapless (1 Level).bin",
+         compose_resource_fork(level_test_resources(1))},
     };
     for (const auto &c : cases) {
         GameInWindow run;
         run.install_data();
         run.extra_env = {"SDL_LOGGING=app=debug"};
         const std::string demo = run.folder.write_text("bad.demo", c.text);
+        if (c.scenario_name) {
+            run.folder.write(std::string("data/stahlport/Levels/") + c.scenario_name, c.scenario);
+        }
         ASSERT_EQ(run.launch({"--demo", demo}), "") << c.what;
         std::string box;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);

@@ -1,12 +1,14 @@
 /* The level's song after the ways play leaves a level and comes back to
  * one with the same song: a death with lives left, "New Game" and "Quick
- * Load" in play, the level-skip cheat word and a new game after game over.
+ * Load" in play, the level-skip cheat word and a new game after game over;
+ * and after a level start that had to fall back.
  * Games run as the main loop runs them, on SDL's dummy video driver, with
  * the free data set's instruments and a level song; the music stream is
  * one of the test's own, which the test drains where each level starts. */
 #include "app/game_fixture.h"
 #include "app/level_loop.h"
 #include "app/pad_presser.h"
+#include "assets/level_map.h"
 #include "assets/map_objects.h"
 #include "base/strings.h"
 #include "audio/audio.h"
@@ -213,6 +215,53 @@ TEST_F(LevelMusic, TheLevelsSongPlaysAgainAfterEveryWayBackToALevelWithIt)
         EXPECT_EQ(watch.current_song_id, LEVEL_SONG);
         EXPECT_TRUE(watch.song_held) << "the song is playing";
         EXPECT_GT(watch.rms, 0.001) << "the stream plays it";
+        TearDown();
+        SetUp();
+    }
+}
+
+/* Load failures left before the map loads: each damages the freshly
+ * loaded map's object count, which the loader then refuses and purges, so
+ * the next try reads it again whole. */
+int map_failures_left = 0;
+
+void fail_map_loads(int step)
+{
+    if (step == 1 && map_failures_left > 0) {
+        map_failures_left--;
+        level_map.map[MAP_HEADER_AT] = level_map.map[MAP_HEADER_AT + 1] = 0xFF;
+    }
+}
+
+/* The level loop gives the music's memory back when a map fails to load
+ * and retries, stepping the screen mode down after a second failure. */
+TEST_F(LevelMusic, TheLevelsSongPlaysAfterAFallbackStart)
+{
+    struct Case {
+        const char *what;
+        int failures;
+        uint16_t screen_mode, played_mode;
+    };
+    const Case cases[] = {
+        {"a retry", 1, 0, 0},
+        {"a smaller screen mode", 2, 1, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        open_game(false);
+        settings.view_size = set_screen_mode(c.screen_mode);
+        game_state.difficulty = 1;
+        new_game_defaults();
+        game_state.level = 0;
+        map_failures_left = c.failures;
+        level_map.progress = fail_map_loads;
+        level_start();
+        level_map.progress = nullptr;
+        EXPECT_EQ(map_failures_left, 0);
+        EXPECT_EQ(settings.view_size, c.played_mode);
+        EXPECT_EQ(game_state.outcome, OUTCOME_PLAYING);
+        EXPECT_EQ(music.current_song_id, LEVEL_SONG);
+        EXPECT_NE(music.song, nullptr) << "the song is playing";
         TearDown();
         SetUp();
     }

@@ -1,9 +1,10 @@
-/* Loading a saved game into play. A file whose world blocks are cut short
- * passes the first reading but not the restore at the level start: the
- * game is dropped with an error box and the level loop goes back to the
- * title instead of ending the program. A saved game named on the command
- * line is read at start-up and restored into the same world, which the
- * program logs by its hash. */
+/* Loading a saved game into play. A saved world that no longer fits the
+ * level loaded for it (the reader checks it against the level's map, so
+ * only a level that changed since shows) is refused at the level start:
+ * the game is dropped with an error box and the level loop goes back to
+ * the title instead of ending the program. A saved game named on the
+ * command line is read at start-up and restored into the same world, which
+ * the program logs by its hash. */
 #include "app/game_fixture.h"
 #include "app/level_loop.h"
 #include "assets/game_tables.h"
@@ -59,13 +60,12 @@ TEST_F(SavedGameLoad, ADamagedWorldGoesBackToTheTitleWithItsReason)
     game_state.outcome = OUTCOME_PLAYING;
     const std::string save = folder.path + "cut.save";
     ASSERT_EQ(savegame_write(save.c_str()), SAVEGAME_WRITTEN) << savegame.message;
-    /* The partition tree, the last block, loses its last record. */
-    std::vector<uint8_t> bytes = read_file_bytes(save);
-    bytes.resize(bytes.size() - 6);
-    folder.write("cut.save", bytes);
     release_level_map();
-
     ASSERT_TRUE(savegame_read(save.c_str())) << savegame.message;
+    /* The reader checked the tree against the level's map; the level the
+     * loop loads no longer fits it, as when the scenario changed on disk
+     * since: the tree read loses its last record. */
+    savegame.length -= 6;
     game_state.outcome = OUTCOME_LOAD_GAME;
     level_loop();  /* plays nothing: there is no press to end play here */
     EXPECT_EQ(game_state.outcome, OUTCOME_NONE) << "back to the title";

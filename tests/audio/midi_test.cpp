@@ -2,10 +2,15 @@
  * and how it survives damaged lengths. */
 #include "midi_fixture.h"
 
+#include "dataset/audio/midi_file.h"
+
 #include <gtest/gtest.h>
 
 #include <SDL3/SDL.h>
+#include <algorithm>
+#include <cmath>
 #include <ostream>
+#include <tuple>
 
 std::ostream &operator<<(std::ostream &os, const Linked &e)
 {
@@ -101,6 +106,41 @@ TEST(MidiTiming, EqualTicksPlayInTrackThenFileOrder)
     EXPECT_EQ(keys, (std::vector<int>{4, 1, 2, 3, 5}));
 }
 
+/* Tracks whose ticks interleave, tie and run out at different times, in
+ * the order a sort by tick, then track, then file order gives. */
+TEST(MidiTiming, ManyTracksMergeByTickThenTrackThenFileOrder)
+{
+    constexpr int TRACKS = 70;
+    std::vector<Bytes> tracks;
+    std::vector<std::tuple<uint32_t, int, int>> expected;  /* tick, track, key */
+    for (int t = 0; t < TRACKS; t++) {
+        Bytes data;
+        uint32_t tick = 0;
+        for (int n = 0; n < 1 + t % 4; n++) {
+            /* Deltas of 0 give ties inside a track; (t * 7) % 5 ties across tracks. */
+            const uint32_t delta = n == 2 ? 0 : (uint32_t)((t * 7 + n * 3) % 5 * 96);
+            tick += delta;
+            put_vlq(data, delta);
+            const int key = (t + n * 17) % 128;
+            put_bytes(data, {0x90, (uint8_t)key, 1});
+            expected.emplace_back(tick, t, key);
+        }
+        tracks.push_back(data);
+    }
+    std::stable_sort(expected.begin(), expected.end(), [](const auto &a, const auto &b) {
+        return std::get<0>(a) != std::get<0>(b) ? std::get<0>(a) < std::get<0>(b) : std::get<1>(a) < std::get<1>(b);
+    });
+    SongPtr s(smf(1, 96, tracks));
+    std::vector<std::pair<double, int>> got, want;
+    for (const Linked &e : s.events()) {
+        got.emplace_back(e.time, e.data1);
+    }
+    for (const auto &[tick, track, key] : expected) {
+        want.emplace_back(std::trunc(tick * (500.0 / 96)), key);
+    }
+    EXPECT_EQ(got, want);
+}
+
 TEST(MidiEvents, RunningStatusSkippedDataAndPlaceholdersThatCarryTime)
 {
     const Bytes track = {
@@ -165,6 +205,10 @@ TEST(MidiDamage, ATrackThatGoesWrongKeepsWhatItHad)
         {"meta event of 0x100000 bytes in a short track", {0x00, 0xFF, 0x01, 0xC0, 0x80, 0x00, 0x00, 0x90, 9, 9}},
         {"system exclusive length of five bytes", {0x00, 0xF0, 0x80, 0x80, 0x80, 0x80, 0x00, 0x00, 0x90, 9, 9}},
         {"meta length of five bytes", {0x00, 0xFF, 0x01, 0x80, 0x80, 0x80, 0x80, 0x00, 0x00, 0x90, 9, 9}},
+        /* Meta and system-exclusive events cancel the running status: a
+         * stray data byte after one is not read as another of them. */
+        {"data byte after a meta event", {0x00, 0xFF, 0x01, 0x00, 0x00, 0x01, 0x00, 0x00, 0x90, 9, 9}},
+        {"data byte after a system exclusive", {0x00, 0xF0, 0x01, 0xF7, 0x00, 0x00, 0x00, 0x90, 9, 9}},
     };
     for (const Case &c : cases) {
         Bytes track = {0x00, 0x90, 60, 100, 0x83, 0x60, 0x90, 62, 100};

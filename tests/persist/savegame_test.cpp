@@ -928,33 +928,91 @@ TEST_F(Savegame, DamagedFilesAreRefusedAndTheGameGoesOnUntouched)
     EXPECT_TRUE(savegame_read(save_path.c_str())) << savegame.message;
 }
 
-TEST_F(Savegame, DamageInTheTreeIsRefusedAtRestoreBeforeTheWorldChanges)
+/* The tree is checked against the saved level's map when the file is
+ * read: refused then, a save loaded during play leaves that game going. */
+TEST_F(Savegame, DamageInTheTreeIsRefusedWhenReadAndTheGameGoesOn)
 {
     play_a_little();
     const Bytes good = save_now();
     const FileBlocks blocks = find_blocks(good);
     const uint16_t bsp_count = level_view.bsp_count;
-    const Damage restore_refusals[] = {
+    const Damage tree_refusals[] = {
         {"wall-face index past the tree", [&](Bytes &b, const FileBlocks &f) { patch_le16(b, f.face_at, bsp_count + 1); }},
         {"wall-face index 0xFFFF", [](Bytes &b, const FileBlocks &f) { patch_le16(b, f.face_at, 0xFFFF); }},
         {"tree cut by one byte", [](Bytes &b, const FileBlocks &) { b.pop_back(); }},
         {"tree missing", [](Bytes &b, const FileBlocks &f) { b.resize(f.bsp_at); }},
         /* The root's lesser child, little-endian at bytes 4 and 5. */
         {"child past the tree", [](Bytes &b, const FileBlocks &f) { patch_le16(b, f.bsp_at + 4, 99); }},
+        {"root child 0x7FFF", [](Bytes &b, const FileBlocks &f) { patch_le16(b, f.bsp_at + 4, 0x7FFF); }},
         {"root is its own child", [](Bytes &b, const FileBlocks &f) { patch_le16(b, f.bsp_at + 2, 0); }},
         {"segment list without an end", [](Bytes &b, const FileBlocks &f) { b[f.bsp_at + 3 * BSP_BYTES + 1] &= ~SEG_LAST; }},
     };
-    for (const Damage &damage : restore_refusals) {
+    start_level(1);
+    game_state.score = 99;
+    for (const Damage &damage : tree_refusals) {
         SCOPED_TRACE(damage.name);
         Bytes file = good;
         damage.apply(file, blocks);
         const std::string path = folder.write("damaged.save", file);
-        ASSERT_TRUE(savegame_read(path.c_str())) << savegame.message;
-        ASSERT_TRUE(load_level_map(game_state.level));
         const Untouched before = Untouched::take();
-        EXPECT_FALSE(savegame_restore());
+        EXPECT_FALSE(savegame_read(path.c_str()));
         EXPECT_EQ(std::string(savegame.message), another_version(path));
-        EXPECT_EQ(savegame.bytes, nullptr) << "the restore source is freed";
+        EXPECT_EQ(savegame.bytes, nullptr);
+        expect_untouched(before);
+    }
+}
+
+/* The reader's check of the saved level is the map loader's own: a map
+ * the loader refuses would end the program at the level start. */
+TEST_F(Savegame, ASavedLevelWhoseMapTheLoaderRefusesIsRefusedWhenRead)
+{
+    const Bytes good = save_now();
+    const Bytes map = encode_level_map(savegame_level_map(0));
+    const uint16_t bsp_at = (uint16_t)(map[4166] | map[4167] << 8);
+    struct Case {
+        const char *name;
+        std::function<void(std::vector<ForkResource> &)> change;
+    };
+    const auto replace_map = [](std::vector<ForkResource> &list, const std::function<void(Bytes &)> &damage) {
+        for (ForkResource &resource : list) {
+            if (resource.type == fourcc("KDAT") && resource.id == TEST_FIRST_MAP_ID) {
+                damage(resource.bytes);
+            }
+        }
+    };
+    const Case cases[] = {
+        {"map under the song list's id",
+         [&](std::vector<ForkResource> &list) {
+             for (ForkResource &resource : list) {
+                 if (resource.type == fourcc("KDAT") && resource.id == LEVEL_TABLE_ID) {
+                     resource.bytes = encode_level_table(SONG_LIST_ID, {{0xFFFF, 0xFFFF, 90, 0, 0}});
+                 }
+             }
+             list.push_back({fourcc("KDAT"), SONG_LIST_ID, map});
+         }},
+        {"objects past the map's end",
+         [&](std::vector<ForkResource> &list) { replace_map(list, [](Bytes &b) { patch_le16(b, 4160, 0xFFFF); }); }},
+        {"tree past the map's end",
+         [&](std::vector<ForkResource> &list) { replace_map(list, [](Bytes &b) { patch_le16(b, 4164, 0x7FFF); }); }},
+        {"tree over the tile bytes",
+         [&](std::vector<ForkResource> &list) { replace_map(list, [](Bytes &b) { patch_le16(b, 4166, 0); }); }},
+        {"root child 0x7FFF in the map",
+         [&](std::vector<ForkResource> &list) {
+             replace_map(list, [&](Bytes &b) { patch_le16(b, bsp_at + 4, 0x7FFF); });
+         }},
+    };
+    start_level(1);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<ForkResource> list = savegame_scenario_resources(1);
+        c.change(list);
+        const std::string scenario = folder.write("Levels/Refused.bin", compose_resource_fork(list));
+        Bytes file = good;
+        set_stored_path(file, scenario);
+        const std::string path = folder.write("refused.save", file);
+        const Untouched before = Untouched::take();
+        EXPECT_FALSE(savegame_read(path.c_str()));
+        EXPECT_EQ(std::string(savegame.message), "The saved game's scenario has no level 1: " + scenario);
         expect_untouched(before);
     }
 }
@@ -986,10 +1044,9 @@ TEST_F(Savegame, ASaveOfAnEarlierVersionOfTheScenarioSaysSo)
     }
     fs::remove(scenario_path);
     folder.write("Levels/Saves (2 Levels).bin", compose_resource_fork(changed));
-    ASSERT_TRUE(savegame_read(save_path.c_str())) << savegame.message;
-    ASSERT_TRUE(load_level_map(game_state.level));
+    start_level(1);
     const Untouched before = Untouched::take();
-    EXPECT_FALSE(savegame_restore());
+    EXPECT_FALSE(savegame_read(save_path.c_str()));
     EXPECT_EQ(std::string(savegame.message),
               "The saved game does not match this version of its scenario: " + save_path);
     expect_untouched(before);

@@ -45,6 +45,7 @@ void write_midi_seeds(const std::string &folder)
     Bytes cut = smf_file(1, 480, {track, track});
     cut.resize(cut.size() - 20);
     write_seed(folder, "truncated.mid", cut);
+    write_seed(folder, "one-event-tracks.mid", one_event_tracks_midi(65535));
     write_seed(folder, "zero-length.mid", smf_file(0, 480, {{0x00, 0x90, 60, 1, 0x00, 0xFF, 0x2F, 0x00}}));
 }
 

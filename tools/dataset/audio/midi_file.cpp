@@ -79,3 +79,22 @@ Bytes write_midi(const MidiSong &song)
     }
     return out;
 }
+
+Bytes one_event_tracks_midi(uint16_t track_count)
+{
+    Bytes out;
+    put_text(out, "MThd");
+    put_be32(out, 6);
+    put_be16(out, 1);
+    put_be16(out, track_count);
+    put_be16(out, 480);
+    for (uint32_t t = 0; t < track_count; t++) {
+        Bytes data;
+        put_vlq(data, t);
+        data.insert(data.end(), {0x90, (uint8_t)(36 + t % 48), 100});
+        put_text(out, "MTrk");
+        put_be32(out, (uint32_t)data.size());
+        put_bytes(out, data);
+    }
+    return out;
+}

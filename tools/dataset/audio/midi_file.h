@@ -38,4 +38,9 @@ MidiMessage time_signature(uint32_t tick, uint8_t numerator, uint8_t denominator
 /* MThd (format 1), then one MTrk per track: a name, the events by tick
  * (ties in the order given), the end-of-track. */
 Bytes write_midi(const MidiSong &song);
+
+/* The worst case for merging tracks: `track_count` tracks of one note-on
+ * each, track t's at tick t, so that no two tracks share a tick (no names,
+ * no end-of-track: about 0.9 MB for 65535 tracks). */
+Bytes one_event_tracks_midi(uint16_t track_count);
 void put_vlq(Bytes &out, uint32_t value);

@@ -1,6 +1,7 @@
 /* Demos in the program's own process, on SDL's dummy video driver: what a
- * recording holds of the cheat words typed in one pass, and where a
- * recording goes that cannot go where it was asked. */
+ * recording holds of the cheat words typed in one pass, where a recording
+ * goes that cannot go where it was asked, and the player's game a demo
+ * gives back when it ends. */
 #include "app/demos.h"
 #include "app/game_fixture.h"
 #include "app/play_input.h"
@@ -134,6 +135,79 @@ TEST_F(DemoRecording, ARecordingThatCannotGoWhereAskedGoesToThePreferencesFolder
     }
     EXPECT_EQ(file_text(prefs + "recording.demo").find("level 0\n") != std::string::npos, true)
         << "the first recording was overwritten";
+}
+
+/* A scenario of one level: the player in a walled room. */
+std::vector<ForkResource> room_scenario()
+{
+    LevelMapPlan plan = walled_level_map();
+    add_map_object(plan, 5, 5, OBJECT_START_FIRST + 1);
+    plan.bsp = single_segment_tree();
+    std::vector<ForkResource> list = level_test_resources(1);
+    list.push_back({fourcc("KDAT"), TEST_FIRST_MAP_ID, encode_level_map(plan)});
+    return list;
+}
+
+class DemoPlayback : public GameFixture {
+protected:
+    std::string players_scenario;
+    std::string elsewhere;
+
+    void SetUp() override
+    {
+        start_without_display();
+        GameFixture::SetUp();
+        open_main_file(startup_resources());
+        const Bytes room = compose_resource_fork(room_scenario());
+        folder.write("prefs/Levels/Room (1 Level).bin", room);
+        elsewhere = folder.write("elsewhere/Away (1 Level).bin", room);
+        players_scenario = folder.write("mine/Mine (1 Level).bin", room);
+        locations_free();
+        locations.pref_path = SDL_strdup((folder.path + "prefs/").c_str());
+        replace_string(&savegame_paths.current_scenario_path, players_scenario.c_str());
+        game_tables_change_scenario(players_scenario.c_str());
+        load_game_tables();
+        game_state.difficulty = 0;
+        demos = {};
+    }
+    void TearDown() override
+    {
+        demos = {};
+        locations_free();
+        GameFixture::TearDown();
+    }
+};
+
+TEST_F(DemoPlayback, ADemoFindsItsScenarioOrSaysWhereItLookedAndGivesThePlayersGameBack)
+{
+    const std::string levels = folder.path + "prefs/Levels/";
+    const struct {
+        const char *what;
+        const char *scenario;
+        std::string given;
+        std::string logged;
+    } cases[] = {
+        {"in a Levels folder", "Room (1 Level).bin", "", "end of demo"},
+        {"given with -s", "Away (1 Level).bin", elsewhere, "end of demo"},
+        {"in no Levels folder", "Away (1 Level).bin", "",
+         "The demo's scenario \"Away (1 Level).bin\" is not in a Levels folder (" + levels},
+        {"-s names nothing", "Away (1 Level).bin", folder.path + "gone.bin",
+         "The demo's scenario " + folder.path + "gone.bin cannot be opened: " + std::strerror(ENOENT)},
+    };
+    for (const auto &c : cases) {
+        const ResourceFile *players_file = resources.scenario_file;
+        demos = {};
+        demos.demo_path = folder.write_text("played.demo", std::string("stahlport demo 2\nscenario ") + c.scenario +
+                                                               "\nlevel 0\ndifficulty 4\ngod 1\nmode 0\n0000 0 0 0 t1\n");
+        demos.demo_scenario_path = c.given;
+        log_text.clear();
+        demo_play();
+        EXPECT_NE(log_text.find(c.logged), std::string::npos) << c.what << "\n" << log_text;
+        EXPECT_EQ(game_state.difficulty, 0) << c.what;
+        EXPECT_STREQ(savegame_paths.current_scenario_path, players_scenario.c_str()) << c.what;
+        EXPECT_EQ(resources.scenario_file, players_file) << c.what;
+        EXPECT_NE(game_tables.level_table, nullptr) << c.what;
+    }
 }
 
 }  // namespace

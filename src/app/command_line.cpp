@@ -1,15 +1,19 @@
 #include "app/command_line.h"
 
 #include "app/app.h"
+#include "base/fatal.h"
 #include "base/strings.h"
+#include "persist/demo_file.h"
 #include "persist/savegame_paths.h"
 #include "resources/file_io.h"
+#include "resources/file_replace.h"
 #include "resources/game_data.h"
 #include "state/game_state.h"
 
 #include <SDL3/SDL.h>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 CommandLine command_line;
 
@@ -25,7 +29,8 @@ static const char USAGE[] =
     "  -d, --difficulty <NUM>        Start game with difficulty <NUM> [1-4]\n"
     "      --record <FILE>           Record the game started with a scenario and a\n"
     "                                difficulty as a demo in <FILE>\n"
-    "      --demo <FILE>             Play the demo in <FILE>, then show the title\n";
+    "      --demo <FILE>             Play the demo in <FILE>, then show the title;\n"
+    "                                -s gives its scenario when no Levels folder has it\n";
 
 enum OptionSlot { OPT_RSRC, OPT_SCENARIO, OPT_LOADGAME, OPT_DIFFICULTY, OPT_RECORD, OPT_DEMO, OPT_HELP, OPT_NONE };
 
@@ -124,14 +129,16 @@ static bool has_savegame_signature(const char *path)
     return got == 4 && SDL_memcmp(signature, "SDL3", 4) == 0;
 }
 
-/* A demo is recorded from a new game named here, and played alone. */
+/* A demo is recorded from a new game named here, and played alone, from a
+ * scenario given with -s when it is in no Levels folder. */
 static const char *demo_option_error(const ParsedArguments &parsed)
 {
     const bool savegame = parsed.values[OPT_LOADGAME] || (parsed.positional && has_savegame_signature(parsed.positional));
     const bool scenario = parsed.values[OPT_SCENARIO] || (parsed.positional && !savegame);
     if (parsed.values[OPT_DEMO] &&
-        (parsed.values[OPT_RECORD] || scenario || savegame || parsed.values[OPT_DIFFICULTY])) {
-        return "switch '--demo' plays a demo alone, without a scenario, a saved game, a difficulty or '--record'";
+        (parsed.values[OPT_RECORD] || parsed.positional || savegame || parsed.values[OPT_DIFFICULTY])) {
+        return "switch '--demo' plays a demo alone, without a saved game, a difficulty or '--record', and takes its "
+               "scenario only with '-s'";
     }
     if (parsed.values[OPT_RECORD] && savegame) {
         return "switch '--record' records a new game; a game started from a saved game cannot be recorded";
@@ -140,6 +147,21 @@ static const char *demo_option_error(const ParsedArguments &parsed)
         return "switch '--record' needs a scenario and a difficulty to start the game with";
     }
     return nullptr;
+}
+
+/* What would make a recording fail only when the game ends, found out now:
+ * a scenario name the demo cannot hold, a file that cannot be written. An
+ * owned message, or none. */
+static char *record_target_error(const char *record_path, const char *scenario)
+{
+    if (!demo_scenario_name_fits(demo_scenario_name_of(scenario))) {
+        return format_alloc("switch '--record' cannot record the scenario's file name: a demo holds names of at "
+                            "most %d bytes, without control characters or '\\'",
+                            (int)DEMO_MAX_SCENARIO_NAME);
+    }
+    const int reason = file_replace_check(record_path);
+    return reason ? format_alloc("switch '--record' cannot write '%s': %s", record_path, std::strerror(reason))
+                  : nullptr;
 }
 
 void parse_command_line(int argc, char **argv)
@@ -157,6 +179,10 @@ void parse_command_line(int argc, char **argv)
     }
     command_line.record_path = parsed.values[OPT_RECORD];
     command_line.demo_path = parsed.values[OPT_DEMO];
+    if (command_line.demo_path) {
+        command_line.demo_scenario_path = parsed.values[OPT_SCENARIO];
+        parsed.values[OPT_SCENARIO] = nullptr;
+    }
     if (parsed.values[OPT_DIFFICULTY]) {
         command_line.has_difficulty = true;
         command_line.difficulty = difficulty_from_text(parsed.values[OPT_DIFFICULTY]);
@@ -171,6 +197,13 @@ void parse_command_line(int argc, char **argv)
             savegame = parsed.positional;
         } else {
             scenario = parsed.positional;
+        }
+    }
+    if (command_line.record_path) {
+        if (char *record_error = record_target_error(command_line.record_path, scenario)) {
+            std::fprintf(stderr, "Error: %s", record_error);
+            SDL_free(record_error);
+            print_usage_and_exit(stderr, program, 1);
         }
     }
     if (scenario) {

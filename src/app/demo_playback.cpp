@@ -15,6 +15,9 @@
 #include "renderer/frame.h"
 #include "renderer/render.h"
 #include "renderer/view.h"
+#include "resources/file_io.h"
+#include "resources/game_data.h"
+#include "resources/resource_file.h"
 #include "state/game_state.h"
 #include "state/settings.h"
 #include "ui/error_box.h"
@@ -25,6 +28,9 @@
 #include "world/world_hash.h"
 
 #include <SDL3/SDL.h>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 void demo_log_world()
 {
@@ -39,15 +45,40 @@ static void show_demo_error(char *message)
     SDL_free(message);
 }
 
+/* The demo's scenario: the file -s gave, or the one of its name in the
+ * first Levels folder that has it. An owned path, or none after an error
+ * box. */
+static char *find_demo_scenario(const DemoFile &demo, const std::string &given)
+{
+    if (!given.empty()) {
+        FILE *file = file_open_read(given.c_str());
+        if (!file) {
+            show_demo_error(format_alloc("The demo's scenario %s cannot be opened: %s", given.c_str(), strerror(errno)));
+            return nullptr;
+        }
+        std::fclose(file);
+        return format_alloc("%s", given.c_str());
+    }
+    char *path = find_in_scenario_folders(demo.scenario_name.c_str());
+    if (!path) {
+        const char *folders[2];
+        scenario_folder_bases(folders);
+        show_demo_error(format_alloc("The demo's scenario \"%s\" is not in a Levels folder (%s" LEVELS_FOLDER
+                                     "%s%s%s); give its path with -s.",
+                                     demo.scenario_name.c_str(), folders[0] ? folders[0] : "", folders[1] ? " or " : "",
+                                     folders[1] ? folders[1] : "", folders[1] ? LEVELS_FOLDER : ""));
+    }
+    return path;
+}
+
 /* The demo's scenario checked as a saved game's is, then made current;
  * false after an error box. A file that is no scenario, or whose first
  * level would not load, must not reach the scenario switch's fatal end. */
-static bool open_demo_scenario(const DemoFile &demo)
+static bool open_demo_scenario(const DemoFile &demo, const std::string &given)
 {
     const char *name = demo.scenario_name.c_str();
-    char *path = find_in_scenario_folders(name);
+    char *path = find_demo_scenario(demo, given);
     if (!path) {
-        show_demo_error(format_alloc("The demo's scenario \"%s\" is not in a Levels folder.", name));
         return false;
     }
     ResourceFile *scenario = resource_file_open(path, nullptr);
@@ -66,6 +97,36 @@ static bool open_demo_scenario(const DemoFile &demo)
     return true;
 }
 
+/* The player's own game, which a demo borrows: its difficulty and its
+ * scenario, kept open. */
+struct PlayersGame {
+    uint16_t difficulty;
+    char *scenario_path;
+    ResourceFile *scenario_file;
+};
+
+static PlayersGame set_players_game_aside()
+{
+    PlayersGame kept = {game_state.difficulty, savegame_paths.current_scenario_path, resources.scenario_file};
+    savegame_paths.current_scenario_path = nullptr;
+    /* The tables came from the player's scenario, which stays open. */
+    release_game_tables();
+    resources.scenario_file = nullptr;
+    return kept;
+}
+
+static void restore_players_game(const PlayersGame &kept)
+{
+    release_level_caches();
+    release_game_tables();
+    resource_file_close(resources.scenario_file);
+    resources.scenario_file = kept.scenario_file;
+    SDL_free(savegame_paths.current_scenario_path);
+    savegame_paths.current_scenario_path = kept.scenario_path;
+    load_game_tables();
+    game_state.difficulty = kept.difficulty;
+}
+
 void demo_play()
 {
     DemoSession &d = demos;
@@ -74,7 +135,9 @@ void demo_play()
         show_error_box(error.c_str());
         return;
     }
-    if (!open_demo_scenario(d.played)) {
+    const PlayersGame kept = set_players_game_aside();
+    if (!open_demo_scenario(d.played, d.demo_scenario_path)) {
+        restore_players_game(kept);
         return;
     }
     /* The demo's screen mode and Always Run are the demo's, for its length
@@ -104,6 +167,7 @@ void demo_play()
     SDL_SetWindowRelativeMouseMode(video.window, false);
     music_stop();
     g.outcome = OUTCOME_NONE;
+    restore_players_game(kept);
 }
 
 /* Waits `tics` ticks, at least one; false when a key, button or click

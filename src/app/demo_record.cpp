@@ -1,8 +1,12 @@
 #include "app/demos.h"
 
+#include "base/fatal.h"
+#include "persist/locations.h"
 #include "persist/savegame_paths.h"
 #include "platform/input.h"
 #include "renderer/frame.h"
+#include "resources/file_io.h"
+#include "resources/file_replace.h"
 #include "state/game_state.h"
 #include "state/play_state.h"
 #include "state/settings.h"
@@ -10,15 +14,17 @@
 #include "world/world_hash.h"
 
 #include <SDL3/SDL.h>
+#include <cstdio>
 
 #include <algorithm>
 
 DemoSession demos;
 
-static std::string file_name_of(const char *path)
+/* Where a recording goes that cannot go where --record said. */
+static char *fallback_name(int attempt, const void *folder)
 {
-    const char *slash = SDL_strrchr(path, '/');
-    return slash ? slash + 1 : path;
+    return attempt == 0 ? format_alloc("%srecording.demo", (const char *)folder)
+                        : format_alloc("%srecording-%d.demo", (const char *)folder, attempt);
 }
 
 void demo_record_begin()
@@ -29,7 +35,7 @@ void demo_record_begin()
         return;
     }
     const char *scenario = savegame_paths.current_scenario_path ? savegame_paths.current_scenario_path : "";
-    d.recorded = {2, file_name_of(scenario), game_state.level, game_state.difficulty + 1, game_state.god_mode != 0,
+    d.recorded = {2, demo_scenario_name_of(scenario), game_state.level, game_state.difficulty + 1, game_state.god_mode != 0,
                   1, 0, {}};
     d.recorded_mode = -1;
     d.recorded_run = 0;
@@ -37,15 +43,17 @@ void demo_record_begin()
     d.recording = true;
 }
 
-void demo_record_cheat(int word)
+bool demo_record_cheat(int word)
 {
     DemoSession &d = demos;
-    /* More words than fit in one pass cannot be typed in a sixtieth of a
-     * second; a pass that had them would come through the menu, which
-     * records nothing else. */
-    if (d.recording && d.pending_cheat_count < DEMO_MAX_CHEATS_PER_PASS) {
-        d.pending_cheats[d.pending_cheat_count++] = (int8_t)word;
+    if (!d.recording) {
+        return true;
     }
+    if (d.pending_cheat_count == DEMO_MAX_CHEATS_PER_PASS) {
+        return false;
+    }
+    d.pending_cheats[d.pending_cheat_count++] = (int8_t)word;
+    return true;
 }
 
 void demo_record_forget_cheat(int word)
@@ -115,7 +123,22 @@ void demo_record_finish()
     SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "world %016llx end of recording",
                  (unsigned long long)(d.in_pass ? d.world_before_pass : world_hash()));
     std::string error;
-    if (!demo_write(d.record_path.c_str(), d.recorded, error)) {
-        show_error_box(error.c_str());
+    if (demo_write(d.record_path.c_str(), d.recorded, error)) {
+        return;
     }
+    /* The game is over and cannot be played again: the recording goes where
+     * this program may always write. */
+    char *fallback = nullptr;
+    if (FILE *file = file_create_first_free(fallback_name, get_pref_path(), FILE_REPLACE_TEMP_ATTEMPTS, &fallback)) {
+        std::fclose(file);
+        std::string second;
+        if (demo_write(fallback, d.recorded, second)) {
+            error += "\nThe recording was written to " + std::string(fallback) + " instead.";
+        } else {
+            SDL_RemovePath(fallback);
+            error += "\n" + second;
+        }
+    }
+    SDL_free(fallback);
+    show_error_box(error.c_str());
 }

@@ -23,6 +23,7 @@ struct DemoSession {
     int8_t pending_cheats[DEMO_MAX_CHEATS_PER_PASS];
 
     std::string demo_path;     /* --demo */
+    std::string demo_scenario_path;  /* -s with --demo; empty to look in the Levels folders */
     bool playing;              /* the world is advanced from `played` */
     DemoFile played;
     size_t next_pass;
@@ -38,8 +39,11 @@ extern DemoSession demos;
  * it and nothing was recorded yet. */
 void demo_record_begin();
 
-/* A cheat word applied while the devices were read. */
-void demo_record_cheat(int word);
+/* A cheat word typed while the devices were read, before it is applied:
+ * false when the pass being recorded holds as many as it can (the automap
+ * is one pass however long it stays open), and the word must not be
+ * applied, or the replay would differ. */
+bool demo_record_cheat(int word);
 
 /* Takes back the last cheat word `word` noted for the coming pass: one
  * whose effect the game undid before the pass. */

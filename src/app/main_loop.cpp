@@ -26,6 +26,7 @@ int stahl_main(int argc, char **argv)
     }
     if (command_line.demo_path) {
         demos.demo_path = command_line.demo_path;
+        demos.demo_scenario_path = command_line.demo_scenario_path ? command_line.demo_scenario_path : "";
         demo_play();
     } else if (game_state.outcome == OUTCOME_NONE && !app.skip_title) {
         intro_run();

@@ -39,9 +39,10 @@ static void follow_cheat_words(SDL_Keycode key)
             input.cheat_position++;
             if (word[input.cheat_position] == '\0') {
                 input.cheat_position = 0;
-                request_sound(SOUND_CHEAT_CODE);
-                cheat_apply(input.cheat_word);
-                demo_record_cheat(input.cheat_word);
+                if (demo_record_cheat(input.cheat_word)) {
+                    request_sound(SOUND_CHEAT_CODE);
+                    cheat_apply(input.cheat_word);
+                }
             }
             return;
         }

@@ -9,9 +9,24 @@
 #include <cstdio>
 #include <cstring>
 
-/* A file larger than the longest demo's lines is refused before it is
- * read. */
-static constexpr int64_t DEMO_MAX_BYTES = (int64_t)DEMO_MAX_PASSES * 64;
+std::string demo_scenario_name_of(const char *path, const char *separators)
+{
+    const char *name = path;
+    for (const char *at = path; *at; at++) {
+        if (std::strchr(separators, *at)) {
+            name = at + 1;
+        }
+    }
+    return name;
+}
+
+bool demo_scenario_name_fits(const std::string &name)
+{
+    const bool controls =
+        std::any_of(name.begin(), name.end(), [](char c) { return (unsigned char)c < 0x20 || c == 0x7F; });
+    return !name.empty() && !controls && name.size() <= DEMO_MAX_SCENARIO_NAME &&
+           name.find_first_of("/\\") == std::string::npos && name != "." && name != "..";
+}
 
 DemoPass demo_pass(uint16_t command, int32_t turn, int32_t strafe, int32_t forward, uint8_t tics)
 {
@@ -253,13 +268,7 @@ struct Parser {
         if (!header("scenario", demo.scenario_name)) {
             return false;
         }
-        /* A control character (a carriage return, say) could not be written
-         * back on a line and read as the same name. */
-        const bool controls = std::any_of(demo.scenario_name.begin(), demo.scenario_name.end(),
-                                          [](char c) { return (unsigned char)c < 0x20 || c == 0x7F; });
-        if (demo.scenario_name.empty() || controls || demo.scenario_name.size() > DEMO_MAX_SCENARIO_NAME ||
-            demo.scenario_name.find_first_of("/\\") != std::string::npos || demo.scenario_name == "." ||
-            demo.scenario_name == "..") {
+        if (!demo_scenario_name_fits(demo.scenario_name)) {
             return fail("the scenario must be a file name");
         }
         if (!header_number("level", 0, 0xFFFE, level) || !header_number("difficulty", 1, 4, difficulty) ||
@@ -306,14 +315,14 @@ bool demo_read(const char *path, DemoFile &demo, std::string &error)
     }
     const int64_t length = file_length(file);
     std::string text;
-    bool ok = length >= 0 && length <= DEMO_MAX_BYTES;
+    bool ok = length >= 0 && length <= (int64_t)DEMO_MAX_BYTES;
     if (ok) {
         text.resize((size_t)length);
         ok = file_read_at(file, 0, text.data(), text.size());
     }
     std::fclose(file);
     if (!ok) {
-        error = std::string(path) + ": " + (length > DEMO_MAX_BYTES ? "too large for a demo" : "cannot be read");
+        error = std::string(path) + ": " + (length > (int64_t)DEMO_MAX_BYTES ? "too large for a demo" : "cannot be read");
         return false;
     }
     if (!demo_parse(text.data(), text.size(), demo, error)) {
@@ -366,8 +375,10 @@ std::string demo_text(const DemoFile &demo)
 bool demo_write(const char *path, const DemoFile &demo, std::string &error)
 {
     const std::string text = demo_text(demo);
+    errno = 0;
     if (file_replace(path, text.data(), text.size()) != FILE_REPLACED) {
-        error = std::string("cannot write the demo to ") + path + ": " + std::strerror(errno);
+        const int reason = errno;
+        error = std::string("cannot write the demo to ") + path + (reason ? ": " + std::string(std::strerror(reason)) : "");
         return false;
     }
     return true;

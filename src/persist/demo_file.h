@@ -20,14 +20,24 @@ constexpr char DEMO_SIGNATURE_V2[] = "stahlport demo 2";
 /* Limits that keep a damaged or hostile file from costing more than a
  * long game would: about 19 hours of passes at 60 a second. */
 constexpr size_t DEMO_MAX_PASSES = 1u << 22;
-constexpr size_t DEMO_MAX_LINE = 160;
 constexpr size_t DEMO_MAX_SCENARIO_NAME = 255;
 constexpr int DEMO_MAX_TICS = 4;
 constexpr int DEMO_SCREEN_MODES = 4;
 constexpr int DEMO_WEAPONS = 6;
 constexpr int DEMO_CHEAT_WORDS = 8;
-/* Cheat words finished within one pass; more are not typed in 1/15 s. */
+/* Cheat words a pass holds. One pass may last long (the automap is one),
+ * so the game applies no more than this many in a pass it records. */
 constexpr int DEMO_MAX_CHEATS_PER_PASS = 4;
+/* The longest line: the scenario's, with the longest name. */
+constexpr size_t DEMO_MAX_LINE = sizeof "scenario " - 1 + DEMO_MAX_SCENARIO_NAME;
+/* The longest pass line the writer makes, without its end: every field
+ * there and at its widest. */
+constexpr size_t DEMO_MAX_PASS_LINE = sizeof "ffff -2147483648 -2147483648 -2147483648 t4 e65535 w5 m3 r1" - 1 +
+                                      DEMO_MAX_CHEATS_PER_PASS * (sizeof " c7" - 1);
+static_assert(DEMO_MAX_PASS_LINE <= DEMO_MAX_LINE);
+/* A file larger than the longest demo the writer makes, its lines ended
+ * by "\r\n" (a header of at most seven lines), is refused unread. */
+constexpr size_t DEMO_MAX_BYTES = 7 * (DEMO_MAX_LINE + 2) + DEMO_MAX_PASSES * (DEMO_MAX_PASS_LINE + 2);
 /* A pass field that holds no change. */
 constexpr int8_t DEMO_UNCHANGED = -1;
 
@@ -53,6 +63,23 @@ struct DemoFile {
     int screen_mode;            /* 0..3, at the first pass */
     std::vector<DemoPass> passes;
 };
+
+/* What ends a folder in a path on this system. */
+#ifdef _WIN32
+constexpr char DEMO_PATH_SEPARATORS[] = "/\\";
+#else
+constexpr char DEMO_PATH_SEPARATORS[] = "/";
+#endif
+
+/* The name a demo records for the scenario at `path`: what follows the
+ * last of `separators` in it. */
+std::string demo_scenario_name_of(const char *path, const char *separators = DEMO_PATH_SEPARATORS);
+
+/* Whether a demo can hold `name` as its scenario and read it back: 1 to
+ * DEMO_MAX_SCENARIO_NAME bytes, no folder separator of any system, no
+ * control character (a line's end could not be told from the name's),
+ * neither "." nor "..". */
+bool demo_scenario_name_fits(const std::string &name);
 
 /* A pass with these motions and nothing else changed. */
 DemoPass demo_pass(uint16_t command, int32_t turn, int32_t strafe, int32_t forward, uint8_t tics);

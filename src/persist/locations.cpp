@@ -93,9 +93,7 @@ void locate_main_resource_file()
     locate_main_resource_in(get_pref_path(), SDL_GetBasePath());
 }
 
-/* The two folders whose Levels/ subfolders hold scenarios, the
- * preferences folder's first; either may be none. */
-static void scenario_folder_bases(const char *folders[2])
+void scenario_folder_bases(const char *folders[2])
 {
     folders[0] = get_pref_path();
     folders[1] = SDL_GetBasePath();

@@ -18,6 +18,9 @@ void locate_main_resource_file();
  * Sets the main resource file or ends the program; the not-found message
  * names pref_folder. */
 void locate_main_resource_in(const char *pref_folder, const char *base_folder);
+/* The two folders whose Levels/ subfolders hold scenarios, the
+ * preferences folder's first; either may be none. */
+void scenario_folder_bases(const char *folders[2]);
 void enumerate_scenario_folders(SDL_EnumerateDirectoryCallback callback, void *user_data);
 /* The path of the regular file `name` in the first scenario folder that
  * holds one, in the order enumerate_scenario_folders goes; an owned string,

@@ -83,3 +83,65 @@ FileReplaceResult file_replace(const char *path, const void *bytes, size_t lengt
     errno = error;
     return written ? FILE_REPLACED : FILE_REPLACE_FAILED;
 }
+
+/* The folder part of a path, its last separator included; "" for none. */
+static char *folder_of(const char *path)
+{
+    const char *name = path;
+    for (const char *at = path; *at; at++) {
+#ifdef _WIN32
+        const bool separator = *at == '/' || *at == '\\';
+#else
+        const bool separator = *at == '/';
+#endif
+        if (separator) {
+            name = at + 1;
+        }
+    }
+    return format_alloc("%.*s", (int)(name - path), path);
+}
+
+/* A short name in the folder, for a file that only tries the folder. */
+static char *probe_name(int attempt, const void *folder)
+{
+    return format_alloc("%s.replace-check.%d", (const char *)folder, attempt);
+}
+
+/* 0 when `file` was created at `path`, which is removed again; else why
+ * creating it failed. */
+static int created(FILE *file, const char *path)
+{
+    if (!file) {
+        return errno;
+    }
+    fclose(file);
+    SDL_RemovePath(path);
+    return 0;
+}
+
+int file_replace_check(const char *path)
+{
+    char *target = file_follow_links(path);
+    if (!target) {
+        return ELOOP;
+    }
+    SDL_PathInfo info;
+    int reason = 0;
+    if (!SDL_GetPathInfo(target, &info)) {
+        reason = created(file_create_new(target), target);
+    } else if (info.type == SDL_PATHTYPE_DIRECTORY) {
+        reason = EISDIR;
+    } else if (file_is_read_only(target)) {
+        reason = EACCES;
+    } else {
+        /* The new file is made beside the old one and renamed over it. */
+        char *folder = folder_of(target);
+        char *probe = nullptr;
+        FILE *file = file_create_first_free(probe_name, folder, FILE_REPLACE_TEMP_ATTEMPTS, &probe);
+        reason = created(file, probe);
+        SDL_free(probe);
+        SDL_free(folder);
+    }
+    SDL_free(target);
+    return reason;
+}

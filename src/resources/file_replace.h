@@ -33,3 +33,11 @@ enum FileReplaceResult {
  * was cut short, or anything else under its name, is neither followed nor
  * overwritten. On failure errno says why. */
 FileReplaceResult file_replace(const char *path, const void *bytes, size_t length);
+
+/* Whether file_replace can write `path` now, found out before anything is
+ * worth writing there: 0, or the errno value that says why not (ELOOP for
+ * a link chain that does not end, EISDIR for a folder, EACCES for a file
+ * that may not be written, and whatever creating a file there gives:
+ * ENOENT for a folder that does not exist, ENAMETOOLONG, ...). A file
+ * created to find out is removed again; nothing that exists changes. */
+int file_replace_check(const char *path);

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 static const std::string USAGE_BODY =
@@ -21,7 +23,8 @@ static const std::string USAGE_BODY =
     "  -d, --difficulty <NUM>        Start game with difficulty <NUM> [1-4]\n"
     "      --record <FILE>           Record the game started with a scenario and a\n"
     "                                difficulty as a demo in <FILE>\n"
-    "      --demo <FILE>             Play the demo in <FILE>, then show the title\n";
+    "      --demo <FILE>             Play the demo in <FILE>, then show the title;\n"
+    "                                -s gives its scenario when no Levels folder has it\n";
 
 static std::string usage_for(const std::string &program) { return "Usage:\n  " + program + USAGE_BODY; }
 
@@ -45,6 +48,9 @@ TEST(CommandLineOutput, HelpGoesToStandardOutput)
     }
 }
 
+static const std::string DEMO_ALONE = "Error: switch '--demo' plays a demo alone, without a saved game, a difficulty "
+                                      "or '--record', and takes its scenario only with '-s'";
+
 TEST(CommandLineOutput, ErrorsRunTogetherBeforeTheUsage)
 {
     struct Case {
@@ -64,10 +70,9 @@ TEST(CommandLineOutput, ErrorsRunTogetherBeforeTheUsage)
          "Error: switch '--record' needs a scenario and a difficulty to start the game with"},
         {{"--record", "x.demo", "Castle.bin"},
          "Error: switch '--record' needs a scenario and a difficulty to start the game with"},
-        {{"--demo", "x.demo", "-d", "1"},
-         "Error: switch '--demo' plays a demo alone, without a scenario, a saved game, a difficulty or '--record'"},
-        {{"--demo", "x.demo", "--record", "y.demo"},
-         "Error: switch '--demo' plays a demo alone, without a scenario, a saved game, a difficulty or '--record'"},
+        {{"--demo", "x.demo", "-d", "1"}, DEMO_ALONE},
+        {{"--demo", "x.demo", "--record", "y.demo"}, DEMO_ALONE},
+        {{"--demo", "x.demo", "Castle.bin"}, DEMO_ALONE},
     };
     for (const Case &c : cases) {
         const ProgramResult result = run_game(c.args);
@@ -89,6 +94,43 @@ TEST(CommandLineOutput, RecordingASavedGameIsRefused)
                               "be recorded" + usage_for(STAHL_BINARY));
         EXPECT_FALSE(std::filesystem::exists(folder.path + "x.demo"));
     }
+}
+
+TEST(CommandLineOutput, ARecordingThatCouldNotBeWrittenOrReadBackIsRefusedAtOnce)
+{
+    namespace fs = std::filesystem;
+    TempFolder folder;
+    const std::string scenario = folder.path + "Castle.bin";
+    const std::string locked = folder.write_text("locked.demo", "an earlier demo");
+    fs::permissions(locked, fs::perms::owner_read);
+    fs::create_symlink("loop-b", folder.path + "loop-a");
+    fs::create_symlink("loop-a", folder.path + "loop-b");
+    const std::string name_error = "Error: switch '--record' cannot record the scenario's file name: a demo holds "
+                                   "names of at most 255 bytes, without control characters or '\\'";
+    const auto cannot_write = [](const std::string &path, int reason) {
+        return "Error: switch '--record' cannot write '" + path + "': " + std::strerror(reason);
+    };
+    struct Case {
+        std::string target, scenario, messages;
+    };
+    const Case cases[] = {
+        {folder.path + "gone/x.demo", scenario, cannot_write(folder.path + "gone/x.demo", ENOENT)},
+        {locked, scenario, cannot_write(locked, EACCES)},
+        {folder.path + "loop-a", scenario, cannot_write(folder.path + "loop-a", ELOOP)},
+        {folder.path + std::string(256, 'x'), scenario, cannot_write(folder.path + std::string(256, 'x'), ENAMETOOLONG)},
+        {folder.path, scenario, cannot_write(folder.path, EISDIR)},
+        {folder.path + "x.demo", folder.path + "Cas\x01tle.bin", name_error},
+        {folder.path + "x.demo", folder.path + "Cas\rtle.bin", name_error},
+        {folder.path + "x.demo", folder.path + "Cas\\tle.bin", name_error},
+        {folder.path + "x.demo", folder.path + std::string(256, 'n'), name_error},
+    };
+    for (const Case &c : cases) {
+        const ProgramResult result = run_game({"--record", c.target, "-d", "1", "-s", c.scenario});
+        EXPECT_EQ(result.exit_status, 1) << c.messages;
+        EXPECT_EQ(result.err, c.messages + usage_for(STAHL_BINARY));
+        EXPECT_FALSE(fs::exists(folder.path + "x.demo"));
+    }
+    fs::permissions(locked, fs::perms::owner_all);
 }
 
 TEST(CommandLineOutput, MissingResourceFileExplainsWhereToPutIt)
@@ -233,6 +275,16 @@ TEST_F(CommandLineParse, DemoOptionsAreKeptForStartUp)
     parse({"--demo", "game.demo"});
     EXPECT_STREQ(command_line.demo_path, "game.demo");
     EXPECT_EQ(command_line.record_path, nullptr);
+    EXPECT_EQ(game_state.outcome, OUTCOME_NONE);
+}
+
+TEST_F(CommandLineParse, ADemoTakesItsScenarioFromTheScenarioSwitch)
+{
+    parse({"--demo", "game.demo", "-s", scenario_path});
+    EXPECT_STREQ(command_line.demo_path, "game.demo");
+    EXPECT_STREQ(command_line.demo_scenario_path, scenario_path.c_str());
+    EXPECT_EQ(savegame_paths.requested_scenario_path, nullptr) << "the scenario is the demo's, not opened at start-up";
+    EXPECT_FALSE(app.skip_title);
     EXPECT_EQ(game_state.outcome, OUTCOME_NONE);
 }
 

@@ -1,8 +1,12 @@
 #include "persist/demo_file.h"
+#include "resources/file_replace.h"
 #include "support/temp_folder.h"
+#include "writer/seeds.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
 
 namespace {
@@ -171,4 +175,140 @@ TEST(DemoFile, MissingAndUnwritablePathsSaySo)
     const std::string nowhere = folder.path + "gone/game.demo";
     EXPECT_FALSE(demo_write(nowhere.c_str(), full_demo(), error));
     EXPECT_NE(error.find(nowhere + ": No such file or directory"), std::string::npos) << "where and why: " << error;
+}
+
+namespace {
+
+/* The text with every line ended by "\r\n", as a Windows editor saves it. */
+std::string with_crlf(const std::string &text)
+{
+    std::string out;
+    for (char c : text) {
+        if (c == '\n') {
+            out += '\r';
+        }
+        out += c;
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(DemoFile, TheLargestFileTheWriterMakesIsRead)
+{
+    DemoFile demo = widest_demo(0);
+    const std::string header = with_crlf(demo_text(demo));
+    demo = widest_demo(3);
+    const std::string text = with_crlf(demo_text(demo));
+    const size_t pass_bytes = (text.size() - header.size()) / demo.passes.size();
+    EXPECT_LE(pass_bytes, DEMO_MAX_PASS_LINE + 2) << text.substr(header.size());
+    /* As many such passes as the recorder ever writes. */
+    EXPECT_LE(header.size() + DEMO_MAX_PASSES * pass_bytes, DEMO_MAX_BYTES);
+
+    TempFolder folder;
+    const std::string path = folder.write_text("widest.demo", text);
+    DemoFile read;
+    std::string error;
+    ASSERT_TRUE(demo_read(path.c_str(), read, error)) << error;
+    EXPECT_EQ(demo_text(read), demo_text(demo));
+}
+
+TEST(DemoFile, EveryScenarioNameThatFitsIsReadBackAndNoOtherIs)
+{
+    const std::string cjk = widest_demo(0).scenario_name;
+    const struct {
+        std::string name;
+        bool fits;
+    } cases[] = {
+        {"Keep.bin", true},
+        {std::string(DEMO_MAX_SCENARIO_NAME, 'n'), true},
+        {cjk, true},
+        {" spaced out ", true},
+        {std::string(DEMO_MAX_SCENARIO_NAME + 1, 'n'), false},
+        {"", false},
+        {".", false},
+        {"..", false},
+        {"Keep\\1.bin", false},
+        {"Levels/Keep.bin", false},
+        {"Keep\r.bin", false},
+        {"Keep\x01.bin", false},
+        {"Keep\x7f.bin", false},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(demo_scenario_name_fits(c.name), c.fits) << c.name;
+        DemoFile demo = full_demo();
+        demo.scenario_name = c.name;
+        DemoFile read;
+        std::string error;
+        const std::string text = demo_text(demo);
+        EXPECT_EQ(parse(text, read, error), c.fits) << c.name << ": " << error;
+        if (c.fits) {
+            EXPECT_EQ(read.scenario_name, c.name);
+        }
+    }
+}
+
+TEST(DemoFile, TheScenarioNameIsCutAtEveryFolderSeparator)
+{
+    const struct {
+        const char *path;
+        const char *separators;
+        const char *name;
+    } cases[] = {
+        {"Levels/Keep.bin", "/", "Keep.bin"},
+        {"/home/p/Levels/Keep (3 Levels).bin", "/", "Keep (3 Levels).bin"},
+        {"Keep.bin", "/", "Keep.bin"},
+        {"odd\\Keep.bin", "/", "odd\\Keep.bin"},
+        {"C:\\Games\\Levels\\Keep.bin", "/\\", "Keep.bin"},
+        {"C:\\Games/Levels\\Keep.bin", "/\\", "Keep.bin"},
+        {"C:/Games\\Levels/Keep.bin", "/\\", "Keep.bin"},
+        {"Levels/", "/", ""},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(demo_scenario_name_of(c.path, c.separators), c.name) << c.path;
+    }
+}
+
+TEST(DemoFile, ARecordingTargetThatCannotBeWrittenIsFoundOutBeforehand)
+{
+    namespace fs = std::filesystem;
+    TempFolder folder;
+    const std::string kept = folder.write_text("kept.demo", "an earlier demo");
+    const std::string locked = folder.write_text("locked.demo", "a demo kept read-only");
+    fs::permissions(locked, fs::perms::owner_read);
+    fs::create_symlink("loop-b", folder.path + "loop-a");
+    fs::create_symlink("loop-a", folder.path + "loop-b");
+    fs::create_symlink("linked.demo", folder.path + "link");
+    fs::create_directories(folder.path + "sub");
+    const struct {
+        std::string name;
+        int reason;
+    } cases[] = {
+        {"new.demo", 0},
+        {"kept.demo", 0},
+        {"link", 0},
+        {std::string(255, 'n'), 0},
+        {"gone/new.demo", ENOENT},
+        {"kept.demo/new.demo", ENOTDIR},
+        {"locked.demo", EACCES},
+        {"loop-a", ELOOP},
+        {std::string(256, 'n'), ENAMETOOLONG},
+        {"sub", EISDIR},
+    };
+    const auto entries = [&] {
+        std::vector<std::string> names;
+        for (const auto &entry : fs::recursive_directory_iterator(folder.path)) {
+            names.push_back(entry.path().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<std::string> before = entries();
+    for (const auto &c : cases) {
+        EXPECT_EQ(file_replace_check((folder.path + c.name).c_str()), c.reason) << c.name.substr(0, 40);
+    }
+    EXPECT_EQ(entries(), before) << "trying a target left something behind";
+    EXPECT_EQ(read_file_bytes(kept), std::vector<uint8_t>({'a', 'n', ' ', 'e', 'a', 'r', 'l', 'i', 'e', 'r', ' ', 'd',
+                                                           'e', 'm', 'o'}));
+    fs::permissions(locked, fs::perms::owner_all);
 }

@@ -1,10 +1,12 @@
 /* Seeds for the demo reader: demos as the game and the runner write them
- * (version 2 with every kind of pass field) and as the runner used to
- * (version 1), and files that stop or go wrong in the middle. */
+ * (version 2 with every kind of pass field, and the longest lines the
+ * writer makes) and as the runner used to (version 1), and files that stop
+ * or go wrong in the middle. */
 #include "persist/demo_file.h"
 #include "writer/byte_writer.h"
 #include "writer/seeds.h"
 
+#include <cstdint>
 #include <string>
 
 static void write_text_seed(const std::string &folder, const char *name, const std::string &text)
@@ -32,10 +34,29 @@ static DemoFile recorded_game()
     return demo;
 }
 
+DemoFile widest_demo(size_t passes)
+{
+    DemoFile demo = {2, "", 0xFFFE, 4, true, 1, 3, {}};
+    while (demo.scenario_name.size() + 3 <= DEMO_MAX_SCENARIO_NAME) {
+        demo.scenario_name += "\xe5\x9f\x8e";
+    }
+    DemoPass pass = demo_pass(0xFFFF, INT32_MIN, INT32_MIN, INT32_MIN, DEMO_MAX_TICS);
+    pass.elapsed = UINT16_MAX;
+    pass.weapon = DEMO_WEAPONS - 1;
+    pass.screen_mode = DEMO_SCREEN_MODES - 1;
+    pass.always_run = 1;
+    while (pass.cheat_count < DEMO_MAX_CHEATS_PER_PASS) {
+        pass.cheats[pass.cheat_count++] = DEMO_CHEAT_WORDS - 1;
+    }
+    demo.passes.assign(passes, pass);
+    return demo;
+}
+
 void write_demo_seeds(const std::string &folder)
 {
     const std::string v2 = demo_text(recorded_game());
     write_text_seed(folder, "recorded.demo", v2);
+    write_text_seed(folder, "widest.demo", demo_text(widest_demo(2)));
     write_text_seed(folder, "cut_short.demo", v2.substr(0, v2.size() / 2));
     write_text_seed(folder, "runner_v1.demo",
                     "stahlport demo 1\nscenario Stahlgard Keep (7 Levels).bin\nlevel 6\ndifficulty 1\ngod 1\ntics 1\n"

@@ -32,7 +32,7 @@ static void show_fatal_error(const char *message)
     if (video.window) {
         SDL_SetWindowRelativeMouseMode(video.window, false);
     }
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Fatal Error", message, video.window);
+    show_message_box(SDL_MESSAGEBOX_ERROR, "Fatal Error", message);
     app_shutdown(1);
 }
 

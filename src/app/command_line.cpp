@@ -11,6 +11,7 @@
 #include "state/game_state.h"
 
 #include <SDL3/SDL.h>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -187,8 +188,14 @@ void parse_command_line(int argc, char **argv)
         command_line.has_difficulty = true;
         command_line.difficulty = difficulty_from_text(parsed.values[OPT_DIFFICULTY]);
     }
+    /* One that does not open leaves the main file to the search, as if it
+     * had not been named; the player is told. */
     if (parsed.values[OPT_RSRC]) {
         resources.main_file = resource_file_open(parsed.values[OPT_RSRC], nullptr);
+        if (!resources.main_file) {
+            SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "Main resource file not opened: %s: %s", parsed.values[OPT_RSRC],
+                         errno ? std::strerror(errno) : "not a resource file");
+        }
     }
     const char *scenario = parsed.values[OPT_SCENARIO];
     const char *savegame = parsed.values[OPT_LOADGAME];

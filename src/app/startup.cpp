@@ -20,7 +20,9 @@
 #include "ui/error_box.h"
 #include "ui/screens.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 AppState app;
 
@@ -30,7 +32,7 @@ static void show_fatal_error(const char *message)
     if (video.window) {
         SDL_SetWindowRelativeMouseMode(video.window, false);
     }
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Fatal Error", message, video.window);
+    show_message_box(SDL_MESSAGEBOX_ERROR, "Fatal Error", message);
     app_shutdown(1);
 }
 
@@ -71,8 +73,13 @@ void app_startup()
     present_frame();
 
     /* A saved game named on the command line that cannot be read starts
-     * the program at the title. */
+     * the program at the title; one that does not even open is only
+     * reported here, the box being for saved games that are damaged. */
     if (game_state.outcome == OUTCOME_LOAD_GAME && !savegame_read(savegame_paths.savegame_path)) {
+        if (savegame.message[0] == '\0') {
+            SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "Saved game not opened: %s: %s", savegame_paths.savegame_path,
+                         std::strerror(errno));
+        }
         show_error_box(savegame.message);
         game_state.outcome = OUTCOME_NONE;
     }

@@ -6,6 +6,13 @@
 #include "platform/events.h"
 #include "platform/video.h"
 
+#ifdef SDL_PLATFORM_LINUX
+#include <csignal>
+#include <cstdio>
+#include <dirent.h>
+#include <unistd.h>
+#endif
+
 FileDialogState file_dialog;
 
 /* Whatever thread this runs on, it touches nothing but the hand-over. No
@@ -52,14 +59,59 @@ static const char *last_separator(const char *path)
     return slash;
 }
 
+#ifdef SDL_PLATFORM_LINUX
+/* SDL starts the dialog as a program of its own, a child of this one,
+ * and keeps no way to end it; it is started from a thread that blocks the
+ * termination signals, which it keeps, so only a kill ends it. */
+static void end_dialog_process()
+{
+    DIR *processes = opendir("/proc");
+    if (!processes) {
+        return;
+    }
+    while (const dirent *entry = readdir(processes)) {
+        char *stat_path = format_alloc("/proc/%s/stat", entry->d_name);
+        FILE *stat = entry->d_name[0] >= '1' && entry->d_name[0] <= '9' ? fopen(stat_path, "r") : nullptr;
+        SDL_free(stat_path);
+        if (!stat) {
+            continue;
+        }
+        int pid = 0, parent = 0;
+        char name[32] = "";
+        if (fscanf(stat, "%d (%31[^)]) %*c %d", &pid, name, &parent) == 3 && parent == getpid() &&
+            SDL_strcmp(name, "zenity") == 0) {
+            kill(pid, SIGKILL);
+        }
+        fclose(stat);
+    }
+    closedir(processes);
+}
+#else
+/* Elsewhere the dialog runs inside this program and ends with it. */
+static void end_dialog_process() {}
+#endif
+
 bool file_dialog_finish(char **target, char **folder)
 {
-    /* The timeout only guards against a wake-up event that got lost. */
+    /* The timeout only guards against a wake-up event that got lost. A
+     * quit waits for the dialog's end, since SDL may start its process
+     * only after the quit was asked for. */
+    bool quitting = false;
     while (SDL_GetAtomicInt(&file_dialog.answer) == DIALOG_OPEN) {
         SDL_Event event;
         if (SDL_WaitEventTimeout(&event, 100)) {
-            filter_system_event(&event);
+            if (event.type == SDL_EVENT_QUIT) {
+                quitting = true;
+            } else {
+                filter_system_event(&event);
+            }
         }
+        if (quitting) {
+            end_dialog_process();
+        }
+    }
+    if (quitting) {
+        request_quit();
     }
     if (SDL_GetAtomicInt(&file_dialog.answer) != DIALOG_CHOSEN) {
         return false;

@@ -42,7 +42,9 @@ bool choose_scenario();
 void SDLCALL on_savegame_chosen(void *user, const char *const *files, int filter);
 void SDLCALL on_scenario_chosen(void *user, const char *const *files, int filter);
 
-/* The main thread's half once a dialog has started: waits for the answer,
+/* The main thread's half once a dialog has started: waits for the answer
+ * (a quit asked for meanwhile ends the dialog's own process, which would
+ * outlive the program, and then the program),
  * then moves a chosen path into *target (replacing it) and makes *folder
  * the path up to its last directory separator, saving the configuration;
  * a path without a separator only forgets the folder. */

@@ -5,6 +5,7 @@
 #include "resources/file_io.h"
 
 #include <SDL3/SDL.h>
+#include <cerrno>
 
 constexpr uint32_t MACBINARY_HEADER_SIZE = 128;
 constexpr uint32_t MACBINARY_NAME_LENGTH = 1;
@@ -107,7 +108,9 @@ ResourceFile *resource_file_open(const char *path, char **found_path)
     }
     ResourceFile *parsed = resource_file_from_stream(file);
     if (!parsed) {
+        const int error = ferror(file) ? errno : 0;
         fclose(file);
+        errno = error;
     }
     return parsed;
 }

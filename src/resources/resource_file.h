@@ -29,7 +29,9 @@ struct ResourceFile {
 
 /* Opens the file and finds the fork in whichever container holds it. When
  * found_path is given and still empty, a copy of the path is stored there
- * as soon as the file opens, valid or not. None on any failure, silently. */
+ * as soon as the file opens, valid or not. None on any failure, silently,
+ * with errno the system's reason, or 0 when the file opened and its bytes
+ * are no resource fork. */
 ResourceFile *resource_file_open(const char *path, char **found_path);
 
 /* The container detection of resource_file_open on a file already open for

@@ -14,6 +14,6 @@ void scenario_open(const char *path)
     resource_file_close(resources.scenario_file);
     resources.scenario_file = resource_file_open(path, nullptr);
     if (!resources.scenario_file) {
-        fatal_error("MountMapFile: %s: %s", path, strerror(errno));
+        fatal_error("MountMapFile: %s: %s", path, errno ? strerror(errno) : "not a scenario file");
     }
 }

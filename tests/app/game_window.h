@@ -68,6 +68,28 @@ struct GameInWindow {
     /* Empty on success, else what went wrong. */
     std::string launch(const std::vector<std::string> &args)
     {
+        const std::string started = start(args);
+        if (!started.empty()) {
+            return started;
+        }
+        /* A window that vanishes during the search (SDL may replace one
+         * while setting up) fails it; search again. */
+        ProgramResult search;
+        for (int attempt = 0; attempt < 3; attempt++) {
+            search = x11({"/usr/bin/xdotool", "search", "--sync", "--name", "^Stahlgard Keep$"});
+            if (search.exit_status == 0) {
+                break;
+            }
+        }
+        if (search.exit_status != 0) {
+            return "no window appeared on " + server.display + ": " + search.err;
+        }
+        window = search.out.substr(0, search.out.find('\n'));
+        return "";
+    }
+    /* The program started, without waiting for its window. */
+    std::string start(const std::vector<std::string> &args)
+    {
         if (server.display.empty()) {
             return "Xvfb did not start";
         }
@@ -89,19 +111,6 @@ struct GameInWindow {
         if (game.pid <= 0) {
             return "the game did not start";
         }
-        /* A window that vanishes during the search (SDL may replace one
-         * while setting up) fails it; search again. */
-        ProgramResult search;
-        for (int attempt = 0; attempt < 3; attempt++) {
-            search = x11({"/usr/bin/xdotool", "search", "--sync", "--name", "^Stahlgard Keep$"});
-            if (search.exit_status == 0) {
-                break;
-            }
-        }
-        if (search.exit_status != 0) {
-            return "no window appeared on " + server.display + ": " + search.err;
-        }
-        window = search.out.substr(0, search.out.find('\n'));
         return "";
     }
     /* Puts the free data set beside the program, where it looks when the

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 namespace {
@@ -290,6 +292,104 @@ TEST(MenusWindow, DamagedSavedGameOnTheCommandLineShowsItsErrorThenTheTitle)
     const std::string errors = run.errors();
     EXPECT_EQ(errors.find("Sanitizer"), std::string::npos) << errors;
     EXPECT_EQ(errors.find("runtime error"), std::string::npos) << errors;
+}
+
+/* A top-level window with this title within `seconds`, or empty. */
+std::string wait_for_window(const GameInWindow &run, const std::string &title, int seconds)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    std::string found;
+    while (found.empty() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        found = run.find_window(title);
+    }
+    return found;
+}
+
+/* Whether a file dialog is on screen. */
+bool shows_file_dialog(const GameInWindow &run)
+{
+    return run.x11({"/usr/bin/xdotool", "search", "--onlyvisible", "--class", "zenity"}).exit_status == 0;
+}
+
+/* In play, "Save As..." from the File menu, until its dialog shows. */
+bool open_save_as(GameInWindow &run)
+{
+    if (run.launch({"-r", MAIN_FILE, "-d", "1", KEEP}) != "") {
+        return false;
+    }
+    Screenshot shot;
+    if (!run.shows_soon(shot, shows_play)) {
+        return false;
+    }
+    run.focus();
+    run.key("Escape");
+    if (!run.shows_soon(shot, [](const Screenshot &s) { return shows_menu_bar(s, PLAY_LARGE); }, 5)) {
+        return false;
+    }
+    const Clicker large{run, PLAY_LARGE};
+    large.at(FILE_TITLE_X, TITLE_Y);
+    large.at(FILE_ITEM_X, item_y(7));
+    for (int wait = 0; wait < 100 && !shows_file_dialog(run); wait++) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    return shows_file_dialog(run);
+}
+
+/* SDL's handlers of a termination signal only queue a quit, which nothing
+ * read while a box waited for its button; and the file dialog is a program
+ * of its own, which outlived the game. The program must end within a few
+ * seconds of the signal or of its window being closed, taking its dialog
+ * with it. */
+TEST(MenusWindow, ASignalOrClosingTheWindowEndsTheProgramWithItsBoxOrDialog)
+{
+    if (!can_open_windows() || !have_program("zenity")) {
+        GTEST_SKIP() << "needs X11, Xvfb, xdotool and zenity";
+    }
+    std::vector<uint8_t> damaged = {'S', 'D', 'L', '3', 0xFF, 0xFF, 0xFF, 0x7F};
+    damaged.resize(50, 0xA5);
+    struct Case {
+        const char *what;
+        /* Brings the program to the box or dialog; false when it did not. */
+        std::function<bool(GameInWindow &)> prepare;
+        int signal;  /* 0: the window is closed instead */
+    };
+    const auto fatal_box = [](GameInWindow &run) {
+        return run.start({"-r", MAIN_FILE, "/no/such/file.bin"}) == "" && wait_for_window(run, "Fatal Error", 20) != "";
+    };
+    const auto error_box = [&](GameInWindow &run) {
+        run.install_data();
+        const std::string save = run.folder.write("damaged.sav", damaged);
+        return run.launch({"-g", save}) == "" && wait_for_window(run, "Error", 20) != "";
+    };
+    const Case cases[] = {
+        {"the fatal box, SIGTERM", fatal_box, SIGTERM},
+        {"the fatal box, SIGINT", fatal_box, SIGINT},
+        {"an error box, SIGTERM", error_box, SIGTERM},
+        {"Save As, SIGTERM", open_save_as, SIGTERM},
+        {"Save As, the window closed", open_save_as, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        GameInWindow run;
+        ASSERT_TRUE(c.prepare(run)) << run.errors();
+        const auto asked = std::chrono::steady_clock::now();
+        if (c.signal) {
+            kill(run.game.pid, c.signal);
+            wait_program(run.game, 10);
+        } else {
+            run.close();
+        }
+        EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(8)) << "the program did not end";
+        bool dialog = shows_file_dialog(run);
+        for (int wait = 0; wait < 25 && dialog; wait++) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            dialog = shows_file_dialog(run);
+        }
+        EXPECT_FALSE(dialog) << "the file dialog outlived the program";
+        const std::string errors = run.errors();
+        EXPECT_EQ(errors.find("Sanitizer"), std::string::npos) << errors;
+    }
 }
 
 /* The world hashes the game logs at debug level: when the menu opens from

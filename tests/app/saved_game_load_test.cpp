@@ -172,29 +172,40 @@ TEST_F(SavedGameLoad, TheCommandLineRestoresTheSavedWorld)
 
 /* A FIFO named on the command line is taken as a missing file is, without
  * waiting on it: a saved game that does not open leaves the program at the
- * title, and a scenario that does not open ends it with its message. */
+ * title, and a scenario that does not open ends it with its message. A
+ * saved game or main file that does not open is named on standard error,
+ * with the reason, before the program goes on. */
 TEST_F(SavedGameLoad, WhatIsNoRegularFileOnTheCommandLineIsTakenAsAMissingFile)
 {
     const std::string main = (BUILD_FOLDER / "StahlKeep.bin").string();
     FifoWatchdog fifo(folder.path + "pipe");
     ASSERT_TRUE(fifo.made());
     const std::string missing = folder.path + "missing";
+    const std::string notes = folder.write_text("notes.txt", "a document, not a resource file\n");
     struct Case {
         const char *name;
         std::vector<std::string> args;
+        std::string said;  /* on standard error first, when not empty */
         std::string line;  /* what the program says next */
         bool ends;
     };
     const Case cases[] = {
-        {"-g, missing", {"-g", missing}, "title", false},
-        {"-g, a FIFO", {"-g", fifo.path}, "title", false},
+        {"-g, missing", {"-g", missing}, "Saved game not opened: " + missing + ": No such file or directory", "title",
+         false},
+        {"-g, a FIFO", {"-g", fifo.path}, "Saved game not opened: " + fifo.path + ": ", "title", false},
         /* The later -r wins and does not open: the main file is then found
          * where the search looks, beside the program. */
-        {"-r, a FIFO", {"-r", fifo.path, "-g", missing}, "title", false},
-        {"-s, missing", {"-s", missing}, "MountMapFile: " + missing + ": No such file or directory", true},
-        {"-s, a FIFO", {"-s", fifo.path}, "MountMapFile: " + fifo.path + ": ", true},
-        {"alone, missing", {missing}, "MountMapFile: " + missing + ": ", true},
-        {"alone, a FIFO", {fifo.path}, "MountMapFile: " + fifo.path + ": ", true},
+        {"-r, a FIFO", {"-r", fifo.path, "-g", missing}, "Main resource file not opened: " + fifo.path + ": ", "title",
+         false},
+        {"-r, missing", {"-r", missing, "-g", missing},
+         "Main resource file not opened: " + missing + ": No such file or directory", "title", false},
+        {"-r, no resource file", {"-r", notes, "-g", missing},
+         "Main resource file not opened: " + notes + ": not a resource file", "title", false},
+        {"-s, missing", {"-s", missing}, "", "MountMapFile: " + missing + ": No such file or directory", true},
+        {"-s, a FIFO", {"-s", fifo.path}, "", "MountMapFile: " + fifo.path + ": ", true},
+        {"-s, no scenario", {"-s", notes}, "", "MountMapFile: " + notes + ": not a scenario file", true},
+        {"alone, missing", {missing}, "", "MountMapFile: " + missing + ": ", true},
+        {"alone, a FIFO", {fifo.path}, "", "MountMapFile: " + fifo.path + ": ", true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -206,6 +217,9 @@ TEST_F(SavedGameLoad, WhatIsNoRegularFileOnTheCommandLineIsTakenAsAMissingFile)
              "SDL_LOGGING=app=debug", "HOME=" + folder.path, "XDG_DATA_HOME=" + folder.path + "data"},
             folder.path + "out.txt", folder.path + "err.txt");
         ASSERT_GT(program.pid, 0);
+        if (!c.said.empty()) {
+            EXPECT_NE(wait_for_line(program, c.said, 30), "") << "the file was passed over in silence";
+        }
         EXPECT_NE(wait_for_line(program, c.line, 30), "") << "the program did not go on";
         EXPECT_EQ(wait_program(program, c.ends ? 30 : 0), c.ends ? 1 : -1);
     }

@@ -8,6 +8,7 @@
 #include "writer/encoders.h"
 
 #include <SDL3/SDL.h>
+#include <cerrno>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -103,7 +104,10 @@ TEST_F(Scenario, NoPathMeansTheDefaultScenarioInTheCurrentFolder)
 TEST_F(Scenario, FileThatIsNotAResourceFileIsFatal)
 {
     const std::string text = folder.write_text("Notes.bin", "just some text, not a resource fork");
-    EXPECT_EXIT(scenario_open(text.c_str()), ::testing::ExitedWithCode(1), "MountMapFile: .*Notes\\.bin: ");
+    /* The reason is the file's, whatever an earlier call left in errno. */
+    errno = ENOENT;
+    EXPECT_EXIT(scenario_open(text.c_str()), ::testing::ExitedWithCode(1),
+                "MountMapFile: .*Notes\\.bin: not a scenario file");
     const std::string missing = folder.path + "Missing.bin";
     EXPECT_EXIT(scenario_open(missing.c_str()), ::testing::ExitedWithCode(1),
                 "MountMapFile: .*Missing\\.bin: No such file or directory");

@@ -25,9 +25,21 @@ static const char USAGE[] =
     "  -d, --difficulty <NUM>        Start game with difficulty <NUM> [1-4]\n"
     "      --record <FILE>           Record the game started with a scenario and a\n"
     "                                difficulty as a demo in <FILE>\n"
-    "      --demo <FILE>             Play the demo in <FILE>, then show the title\n";
+    "      --demo <FILE>             Play the demo in <FILE>, then show the title\n"
+    "      --import <PATH>...        Import the game's application and scenarios from\n"
+    "                                disk images, archives, folders or files\n";
 
-enum OptionSlot { OPT_RSRC, OPT_SCENARIO, OPT_LOADGAME, OPT_DIFFICULTY, OPT_RECORD, OPT_DEMO, OPT_HELP, OPT_NONE };
+enum OptionSlot {
+    OPT_RSRC,
+    OPT_SCENARIO,
+    OPT_LOADGAME,
+    OPT_DIFFICULTY,
+    OPT_RECORD,
+    OPT_DEMO,
+    OPT_HELP,
+    OPT_IMPORT,
+    OPT_NONE
+};
 
 struct OptionName {
     char short_name;
@@ -35,11 +47,14 @@ struct OptionName {
 };
 static const OptionName OPTION_NAMES[] = {
     {'r', "rsrc"}, {'s', "scenario"}, {'g', "loadgame"}, {'d', "difficulty"}, {0, "record"}, {0, "demo"}, {'h', "help"},
+    {0, "import"},
 };
 
 struct ParsedArguments {
     const char *values[OPT_HELP];  /* by OptionSlot; pointers into argv */
     const char *positional;
+    char **import_paths;
+    int import_count;
     bool error;
 };
 
@@ -88,6 +103,19 @@ static ParsedArguments scan_arguments(int argc, char **argv, const char *program
         if (slot == OPT_NONE) {
             std::fprintf(stderr, "Error: unknown switch '%s'", arg);
             parsed.error = true;
+            continue;
+        }
+        if (slot == OPT_IMPORT) {
+            parsed.import_paths = argv + i + 1;
+            parsed.import_count = 0;
+            while (i + 1 < argc && argv[i + 1][0] != '-') {
+                parsed.import_count++;
+                i++;
+            }
+            if (parsed.import_count == 0) {
+                std::fprintf(stderr, "Error: switch '%s' requires at least one path", arg);
+                parsed.error = true;
+            }
             continue;
         }
         if (slot == OPT_SCENARIO) {
@@ -157,6 +185,8 @@ void parse_command_line(int argc, char **argv)
     }
     command_line.record_path = parsed.values[OPT_RECORD];
     command_line.demo_path = parsed.values[OPT_DEMO];
+    command_line.import_paths = parsed.import_paths;
+    command_line.import_count = parsed.import_count;
     if (parsed.values[OPT_DIFFICULTY]) {
         command_line.has_difficulty = true;
         command_line.difficulty = difficulty_from_text(parsed.values[OPT_DIFFICULTY]);

@@ -9,6 +9,7 @@
 #ifdef _WIN32
 #include <io.h>
 #include <wchar.h>
+#include <windows.h>
 
 /* Little-endian UTF-16 is what the wide file functions take; names outside
  * the basic plane survive as surrogate pairs. None when the path does not
@@ -65,8 +66,22 @@ static bool seek_to(FILE *file, int64_t position) { return _fseeki64(file, posit
 static int64_t tell(FILE *file) { return _ftelli64(file); }
 static bool seek_end(FILE *file) { return _fseeki64(file, 0, SEEK_END) == 0; }
 static bool sync_to_disk(FILE *file) { return _commit(_fileno(file)) == 0; }
+bool file_is_link(const char *utf8_path)
+{
+    wchar_t *wide = wide_path(utf8_path);
+    const DWORD attributes = wide ? GetFileAttributesW(wide) : INVALID_FILE_ATTRIBUTES;
+    SDL_free(wide);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+char *file_make_temp_folder()
+{
+    return nullptr;
+}
+
 #else
 #include <climits>
+#include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -163,6 +178,24 @@ static bool seek_to(FILE *file, int64_t position) { return fseeko(file, (off_t)p
 static int64_t tell(FILE *file) { return (int64_t)ftello(file); }
 static bool seek_end(FILE *file) { return fseeko(file, 0, SEEK_END) == 0; }
 static bool sync_to_disk(FILE *file) { return fsync(fileno(file)) == 0; }
+bool file_is_link(const char *utf8_path)
+{
+    struct stat info;
+    return lstat(utf8_path, &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+char *file_make_temp_folder()
+{
+    const char *base = getenv("TMPDIR");
+    char *folder = format_alloc("%s/stahlport-XXXXXX", base && *base ? base : "/tmp");
+    if (!mkdtemp(folder)) {
+        SDL_free(folder);
+        return nullptr;
+    }
+    char *with_slash = format_alloc("%s/", folder);
+    SDL_free(folder);
+    return with_slash;
+}
 #endif
 
 FILE *file_create_first_free(char *(*name_of)(int attempt, const void *context), const void *context, int attempts,

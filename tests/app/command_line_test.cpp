@@ -21,7 +21,9 @@ static const std::string USAGE_BODY =
     "  -d, --difficulty <NUM>        Start game with difficulty <NUM> [1-4]\n"
     "      --record <FILE>           Record the game started with a scenario and a\n"
     "                                difficulty as a demo in <FILE>\n"
-    "      --demo <FILE>             Play the demo in <FILE>, then show the title\n";
+    "      --demo <FILE>             Play the demo in <FILE>, then show the title\n"
+    "      --import <PATH>...        Import the game's application and scenarios from\n"
+    "                                disk images, archives, folders or files\n";
 
 static std::string usage_for(const std::string &program) { return "Usage:\n  " + program + USAGE_BODY; }
 
@@ -58,6 +60,8 @@ TEST(CommandLineOutput, ErrorsRunTogetherBeforeTheUsage)
         {{"-"}, "Error: unknown switch '-'"},
         {{"-rx"}, "Error: unknown switch '-rx'"},
         {{"--Help"}, "Error: unknown switch '--Help'"},
+        {{"--import"}, "Error: switch '--import' requires at least one path"},
+        {{"--import", "-d", "2"}, "Error: switch '--import' requires at least one path"},
         {{"-x", "-s"}, "Error: unknown switch '-x'Error: switch '-s' requires an argument"},
         {{"--record"}, "Error: switch '--record' requires an argument"},
         {{"--record", "x.demo", "-d", "2"},
@@ -234,6 +238,16 @@ TEST_F(CommandLineParse, DemoOptionsAreKeptForStartUp)
     EXPECT_STREQ(command_line.demo_path, "game.demo");
     EXPECT_EQ(command_line.record_path, nullptr);
     EXPECT_EQ(game_state.outcome, OUTCOME_NONE);
+}
+
+TEST_F(CommandLineParse, ImportTakesEveryPathUpToTheNextSwitch)
+{
+    parse({"--import", "cd.iso", "game.sit", "-d", "2", scenario_path});
+    ASSERT_EQ(command_line.import_count, 2);
+    EXPECT_STREQ(command_line.import_paths[0], "cd.iso");
+    EXPECT_STREQ(command_line.import_paths[1], "game.sit");
+    EXPECT_EQ(command_line.difficulty, 1);
+    EXPECT_EQ(game_state.outcome, OUTCOME_NEW_GAME);
 }
 
 TEST_F(CommandLineParse, UnusableResourceFileIsLeftForTheSearch)

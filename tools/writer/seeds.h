@@ -11,6 +11,7 @@ void write_config_seeds(const std::string &folder);
 void write_level_map_seeds(const std::string &folder);
 void write_savegame_seeds(const std::string &folder);
 void write_demo_seeds(const std::string &folder);
+void write_hfs_seeds(const std::string &folder);
 
 /* Where the build put the free data set: beside the running program or one
  * folder up (the folder holding "Levels"); empty when it is in neither. */

@@ -3,6 +3,7 @@
 #include "persist/savegame_paths.h"
 #include "resources/game_data.h"
 #include "state/game_state.h"
+#include "support/hfs_image.h"
 #include "support/run_program.h"
 #include "support/temp_folder.h"
 
@@ -115,6 +116,36 @@ TEST(CommandLineOutput, MissingResourceFileExplainsWhereToPutIt)
               "The file format can be any of: MacBinary II, AppleSingle, AppleDouble, or raw resource fork.\n\n"
               "After extracting, it should be placed in the same folder as the executable, or in this folder:\n\n" +
                   data_home + "/stahlport/\n");
+}
+
+/* One step from an owner's disk image to the game: the copy of the program
+ * in an empty folder imports the image, then finds the imported game and
+ * starts it instead of ending with the message above. */
+TEST(CommandLineOutput, ImportedGameIsFoundInTheSameStart)
+{
+    if (!have_hfsutils()) {
+        GTEST_SKIP() << "hfsutils is not installed (scripts/setup adds it)";
+    }
+    TempFolder home;
+    const std::string program = home.path + "bin/stahlport";
+    std::filesystem::create_directories(home.path + "bin");
+    std::filesystem::copy_file(STAHL_BINARY, program);
+    HfsImageBuilder image(home, "cd.img");
+    const std::string main_file = (std::filesystem::path(STAHL_BINARY).parent_path() / "StahlKeep.bin").string();
+    ASSERT_TRUE(image.format("Game CD", 1440) && image.copy_macbinary(read_file_bytes(main_file), ":Stahlgard Keep"))
+        << image.last_error;
+    const std::string data_home = home.path + "data";
+    const ProgramResult result =
+        run_program(program, {"--import", image.image},
+                    {"-DISPLAY", "-WAYLAND_DISPLAY", "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy",
+                     "HOME=" + home.path, "XDG_DATA_HOME=" + data_home},
+                    8);
+    EXPECT_NE(result.out.find(image.image + ": Stahlgard Keep  application  copied as Stahlgard Keep.bin"),
+              std::string::npos)
+        << result.out;
+    EXPECT_EQ(result.err.find("not found"), std::string::npos) << result.err;
+    EXPECT_EQ(result.exit_status, -1) << "the game should still be waiting at its title";
+    EXPECT_TRUE(std::filesystem::exists(data_home + "/stahlport/Stahlgard Keep.bin"));
 }
 
 /* In-process parsing: the values the start-up sequence acts on. */

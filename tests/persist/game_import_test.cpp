@@ -286,7 +286,9 @@ uint32_t crc32_of(const Bytes &bytes)
 Bytes finder_zip(const std::vector<std::pair<std::string, Bytes>> &entries)
 {
     Bytes zip, directory;
-    for (const auto &[name, bytes] : entries) {
+    for (const auto &entry : entries) {
+        const std::string &name = entry.first;
+        const Bytes &bytes = entry.second;
         const uint32_t offset = (uint32_t)zip.size();
         const auto header = [&](Bytes &out, bool central) {
             put_le32(out, central ? 0x02014B50 : 0x04034B50);

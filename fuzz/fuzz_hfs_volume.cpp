@@ -4,6 +4,7 @@
 
 #include <SDL3/SDL.h>
 #include <cstdio>
+#include <initializer_list>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -168,13 +168,15 @@ protected:
         app = {};
         savegame_paths_free();
     }
-    /* Kept, as a program's arguments are: the parse points into them. */
+    /* Kept, as a program's arguments and their vector are: the parse
+     * points into both. */
     std::vector<std::string> arguments;
+    std::vector<char *> argv;
     void parse(std::vector<std::string> args)
     {
         args.insert(args.begin(), "stahlport");
         arguments = std::move(args);
-        std::vector<char *> argv;
+        argv.clear();
         for (std::string &a : arguments) {
             argv.push_back(a.data());
         }

@@ -28,6 +28,7 @@ int main(int argc, char **argv)
         {"fuzz_world", write_level_map_seeds},
         {"fuzz_savegame", write_savegame_seeds},
         {"fuzz_demo", write_demo_seeds},
+        {"fuzz_hfs_volume", write_hfs_seeds},
     };
     for (const Corpus &c : corpora) {
         const std::filesystem::path folder = root / c.target;

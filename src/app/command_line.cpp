@@ -31,9 +31,21 @@ static const char USAGE[] =
     "      --record <FILE>           Record the game started with a scenario and a\n"
     "                                difficulty as a demo in <FILE>\n"
     "      --demo <FILE>             Play the demo in <FILE>, then show the title;\n"
-    "                                -s gives its scenario when no Levels folder has it\n";
+    "                                -s gives its scenario when no Levels folder has it\n"
+    "      --import <PATH>...        Import the game's application and scenarios from\n"
+    "                                disk images, archives, folders or files\n";
 
-enum OptionSlot { OPT_RSRC, OPT_SCENARIO, OPT_LOADGAME, OPT_DIFFICULTY, OPT_RECORD, OPT_DEMO, OPT_HELP, OPT_NONE };
+enum OptionSlot {
+    OPT_RSRC,
+    OPT_SCENARIO,
+    OPT_LOADGAME,
+    OPT_DIFFICULTY,
+    OPT_RECORD,
+    OPT_DEMO,
+    OPT_HELP,
+    OPT_IMPORT,
+    OPT_NONE
+};
 
 struct OptionName {
     char short_name;
@@ -41,11 +53,14 @@ struct OptionName {
 };
 static const OptionName OPTION_NAMES[] = {
     {'r', "rsrc"}, {'s', "scenario"}, {'g', "loadgame"}, {'d', "difficulty"}, {0, "record"}, {0, "demo"}, {'h', "help"},
+    {0, "import"},
 };
 
 struct ParsedArguments {
     const char *values[OPT_HELP];  /* by OptionSlot; pointers into argv */
     const char *positional;
+    char **import_paths;
+    int import_count;
     bool error;
 };
 
@@ -94,6 +109,19 @@ static ParsedArguments scan_arguments(int argc, char **argv, const char *program
         if (slot == OPT_NONE) {
             std::fprintf(stderr, "Error: unknown switch '%s'", arg);
             parsed.error = true;
+            continue;
+        }
+        if (slot == OPT_IMPORT) {
+            parsed.import_paths = argv + i + 1;
+            parsed.import_count = 0;
+            while (i + 1 < argc && argv[i + 1][0] != '-') {
+                parsed.import_count++;
+                i++;
+            }
+            if (parsed.import_count == 0) {
+                std::fprintf(stderr, "Error: switch '%s' requires at least one path", arg);
+                parsed.error = true;
+            }
             continue;
         }
         if (slot == OPT_SCENARIO) {
@@ -184,6 +212,8 @@ void parse_command_line(int argc, char **argv)
         command_line.demo_scenario_path = parsed.values[OPT_SCENARIO];
         parsed.values[OPT_SCENARIO] = nullptr;
     }
+    command_line.import_paths = parsed.import_paths;
+    command_line.import_count = parsed.import_count;
     if (parsed.values[OPT_DIFFICULTY]) {
         command_line.has_difficulty = true;
         command_line.difficulty = difficulty_from_text(parsed.values[OPT_DIFFICULTY]);

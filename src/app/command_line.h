@@ -9,6 +9,8 @@ struct CommandLine {
     const char *record_path; /* --record, or none; points into argv */
     const char *demo_path;   /* --demo, or none; points into argv */
     const char *demo_scenario_path;  /* -s with --demo: the demo's scenario, or none */
+    char **import_paths;     /* the paths after --import; point into argv */
+    int import_count;
 };
 extern CommandLine command_line;
 
@@ -16,6 +18,7 @@ extern CommandLine command_line;
  * savegame_path, GameState's outcome and AppState's skip_title. --record
  * needs a scenario and a difficulty, refuses a saved game, and is refused
  * when its file could not be written or the scenario's name recorded;
- * --demo goes alone or with -s. Exits with status 0 after --help and 1
- * after any error. */
+ * --demo goes alone or with -s. --import takes every argument after it up
+ * to the next switch. Exits with status 0 after --help and 1 after any
+ * error. */
 void parse_command_line(int argc, char **argv);

@@ -1,6 +1,7 @@
 #include "app/app.h"
 #include "app/command_line.h"
 #include "app/demos.h"
+#include "app/import_run.h"
 #include "assets/game_tables.h"
 #include "assets/level_map.h"
 #include "audio/audio.h"
@@ -51,6 +52,7 @@ void app_startup()
         game_state.difficulty = command_line.difficulty;
     }
 
+    import_from_command_line();
     locate_main_resource_file();
     load_instruments();
     audio_open();

@@ -4,6 +4,7 @@
 #include "base/catalogue.h"
 #include "platform/video.h"
 #include "state/game_state.h"
+#include "ui/import_box.h"
 #include "ui/intro.h"
 #include "ui/menu.h"
 #include "ui/screens.h"
@@ -18,7 +19,12 @@ int32_t title_wait(const uint8_t *picture)
 {
     for (;;) {
         present_frame();
-        if (!is_title_menu_press(wait_for_press(0))) {
+        const int32_t press = wait_for_press(0);
+        if (press == DROP_PRESS) {
+            import_dropped_files();
+            continue;
+        }
+        if (!is_title_menu_press(press)) {
             return OUTCOME_EXIT;
         }
         const int32_t result = menu_run(false);

@@ -17,9 +17,41 @@ static void store_axis(const SDL_GamepadAxisEvent &event)
     }
 }
 
+DropState drops;
+
+bool drop_waiting() { return drops.complete && drops.count > 0; }
+
+void drop_clear()
+{
+    for (int i = 0; i < drops.count; i++) {
+        SDL_free(drops.paths[i]);
+    }
+    drops = DropState{};
+}
+
+static void drop_add(const char *path)
+{
+    if (drops.complete) {
+        drop_clear();
+    }
+    if (path && drops.count < MAX_DROPPED_FILES) {
+        drops.paths[drops.count++] = SDL_strdup(path);
+    }
+}
+
 bool filter_system_event(const SDL_Event *event)
 {
     switch (event->type) {
+    case SDL_EVENT_DROP_FILE:
+        drop_add(event->drop.data);
+        return true;
+    case SDL_EVENT_DROP_COMPLETE:
+        drops.complete = true;
+        return true;
+    case SDL_EVENT_DROP_BEGIN:
+    case SDL_EVENT_DROP_TEXT:
+    case SDL_EVENT_DROP_POSITION:
+        return true;
     case SDL_EVENT_QUIT:
         request_quit();
     case SDL_EVENT_WINDOW_RESIZED:

@@ -20,7 +20,22 @@ extern EventLoopState event_loop;
  * sleep and does not get a burst of catch-up ticks. */
 void wait_next_tick();
 
-/* Handles quit, resize and gamepad events, and the screenshot key (whose
+/* Files dropped onto the window, kept until a screen that takes them asks
+ * (owned strings). A drop is complete once SDL says so. */
+constexpr int MAX_DROPPED_FILES = 64;
+struct DropState {
+    char *paths[MAX_DROPPED_FILES];
+    int count;
+    bool complete;
+};
+extern DropState drops;
+
+/* Whether a complete drop waits. */
+bool drop_waiting();
+/* Frees the dropped paths and forgets the drop. */
+void drop_clear();
+
+/* Handles quit, resize, drop and gamepad events, and the screenshot key (whose
  * presses and releases no loop sees). True means the event was consumed
  * and the caller must ignore it. Does not return on a quit. */
 bool filter_system_event(const SDL_Event *event);

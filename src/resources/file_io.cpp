@@ -9,6 +9,7 @@
 #ifdef _WIN32
 #include <io.h>
 #include <wchar.h>
+#include <windows.h>
 
 /* Little-endian UTF-16 is what the wide file functions take; names outside
  * the basic plane survive as surrogate pairs. None when the path does not
@@ -73,8 +74,23 @@ bool file_take_mode(FILE *, const char *) { return true; }
 /* Folders cannot be opened to be flushed; the rename itself is written
  * through. */
 bool file_sync_folder_of(const char *) { return true; }
+
+bool file_is_link(const char *utf8_path)
+{
+    wchar_t *wide = wide_path(utf8_path);
+    const DWORD attributes = wide ? GetFileAttributesW(wide) : INVALID_FILE_ATTRIBUTES;
+    SDL_free(wide);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+char *file_make_temp_folder()
+{
+    return nullptr;
+}
+
 #else
 #include <climits>
+#include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -200,6 +216,25 @@ bool file_sync_folder_of(const char *utf8_path)
     close(fd);
     errno = error;
     return synced;
+}
+
+bool file_is_link(const char *utf8_path)
+{
+    struct stat info;
+    return lstat(utf8_path, &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+char *file_make_temp_folder()
+{
+    const char *base = getenv("TMPDIR");
+    char *folder = format_alloc("%s/stahlport-XXXXXX", base && *base ? base : "/tmp");
+    if (!mkdtemp(folder)) {
+        SDL_free(folder);
+        return nullptr;
+    }
+    char *with_slash = format_alloc("%s/", folder);
+    SDL_free(folder);
+    return with_slash;
 }
 #endif
 

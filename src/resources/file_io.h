@@ -33,6 +33,15 @@ char *file_follow_links(const char *utf8_path);
  * no write permission at all, or none for this user. */
 bool file_is_read_only(const char *utf8_path);
 
+/* Whether the path is itself a symbolic link (on Windows, a reparse
+ * point), whatever it points at. */
+bool file_is_link(const char *utf8_path);
+
+/* A new empty folder, private to this user, under the system's temporary
+ * folder: its path with a trailing '/' (owned), or none when it cannot be
+ * made (always on Windows, where nothing here needs one). */
+char *file_make_temp_folder();
+
 /* Seeks to an absolute position and reads exactly size bytes. */
 bool file_read_at(FILE *file, uint32_t position, void *buffer, size_t size);
 

@@ -38,6 +38,9 @@ int32_t wait_for_press(uint32_t max_ticks)
                 return code;
             }
         }
+        if (drop_waiting()) {
+            return DROP_PRESS;
+        }
         wait_next_tick();
     }
     return 0;

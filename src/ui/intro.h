@@ -14,8 +14,12 @@ constexpr SDL_Keycode HIDDEN_PICTURE_KEY = SDLK_K;
  * button; 0 for any other event. */
 int32_t press_code(const SDL_Event &event);
 
-/* Waits for a press that filter_system_event leaves alone, up to
- * `max_ticks` ticks (0: no limit). The press, or 0 when the time ran out. */
+/* What wait_for_press gives when files were dropped onto the window. */
+constexpr int32_t DROP_PRESS = INT32_MIN;
+
+/* Waits for a press that filter_system_event leaves alone, or a complete
+ * drop, up to `max_ticks` ticks (0: no limit). The press, DROP_PRESS, or 0
+ * when the time ran out. */
 int32_t wait_for_press(uint32_t max_ticks);
 
 /* The first song of the scenario's list, or 0 (silence) when it is empty. */

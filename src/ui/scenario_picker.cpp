@@ -6,6 +6,7 @@
 #include "platform/events.h"
 #include "platform/input.h"
 #include "platform/video.h"
+#include "ui/import_box.h"
 #include "ui/picker_moves.h"
 #include "ui/picker_screen.h"
 #include "ui/widgets.h"
@@ -150,6 +151,12 @@ bool scenario_list_run()
         }
         wait_next_tick();
         choice = list_pass(&screen, &last_x, &last_y, &redraw);
+        if (drop_waiting() && import_dropped_files()) {
+            scenario_list_free(&screen.list);
+            find_scenarios(&screen.list);
+            screen.view = list_view_open(screen.list.count, preselection(screen.list));
+            redraw = true;
+        }
     }
 
     if (choice == LIST_CHOSEN) {

@@ -3,6 +3,7 @@
 #include "persist/savegame_paths.h"
 #include "resources/game_data.h"
 #include "state/game_state.h"
+#include "support/hfs_image.h"
 #include "support/run_program.h"
 #include "support/temp_folder.h"
 
@@ -24,7 +25,9 @@ static const std::string USAGE_BODY =
     "      --record <FILE>           Record the game started with a scenario and a\n"
     "                                difficulty as a demo in <FILE>\n"
     "      --demo <FILE>             Play the demo in <FILE>, then show the title;\n"
-    "                                -s gives its scenario when no Levels folder has it\n";
+    "                                -s gives its scenario when no Levels folder has it\n"
+    "      --import <PATH>...        Import the game's application and scenarios from\n"
+    "                                disk images, archives, folders or files\n";
 
 static std::string usage_for(const std::string &program) { return "Usage:\n  " + program + USAGE_BODY; }
 
@@ -64,6 +67,8 @@ TEST(CommandLineOutput, ErrorsRunTogetherBeforeTheUsage)
         {{"-"}, "Error: unknown switch '-'"},
         {{"-rx"}, "Error: unknown switch '-rx'"},
         {{"--Help"}, "Error: unknown switch '--Help'"},
+        {{"--import"}, "Error: switch '--import' requires at least one path"},
+        {{"--import", "-d", "2"}, "Error: switch '--import' requires at least one path"},
         {{"-x", "-s"}, "Error: unknown switch '-x'Error: switch '-s' requires an argument"},
         {{"--record"}, "Error: switch '--record' requires an argument"},
         {{"--record", "x.demo", "-d", "2"},
@@ -155,6 +160,36 @@ TEST(CommandLineOutput, MissingResourceFileExplainsWhereToPutIt)
                   data_home + "/stahlport/\n");
 }
 
+/* One step from an owner's disk image to the game: the copy of the program
+ * in an empty folder imports the image, then finds the imported game and
+ * starts it instead of ending with the message above. */
+TEST(CommandLineOutput, ImportedGameIsFoundInTheSameStart)
+{
+    if (!have_hfsutils()) {
+        GTEST_SKIP() << "hfsutils is not installed (scripts/setup adds it)";
+    }
+    TempFolder home;
+    const std::string program = home.path + "bin/stahlport";
+    std::filesystem::create_directories(home.path + "bin");
+    std::filesystem::copy_file(STAHL_BINARY, program);
+    HfsImageBuilder image(home, "cd.img");
+    const std::string main_file = (std::filesystem::path(STAHL_BINARY).parent_path() / "StahlKeep.bin").string();
+    ASSERT_TRUE(image.format("Game CD", 1440) && image.copy_macbinary(read_file_bytes(main_file), ":Stahlgard Keep"))
+        << image.last_error;
+    const std::string data_home = home.path + "data";
+    const ProgramResult result =
+        run_program(program, {"--import", image.image},
+                    {"-DISPLAY", "-WAYLAND_DISPLAY", "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy",
+                     "HOME=" + home.path, "XDG_DATA_HOME=" + data_home},
+                    8);
+    EXPECT_NE(result.out.find(image.image + ": Stahlgard Keep  application  copied as Stahlgard Keep.bin"),
+              std::string::npos)
+        << result.out;
+    EXPECT_EQ(result.err.find("not found"), std::string::npos) << result.err;
+    EXPECT_EQ(result.exit_status, -1) << "the game should still be waiting at its title";
+    EXPECT_TRUE(std::filesystem::exists(data_home + "/stahlport/Stahlgard Keep.bin"));
+}
+
 /* In-process parsing: the values the start-up sequence acts on. */
 class CommandLineParse : public ::testing::Test {
 protected:
@@ -175,13 +210,15 @@ protected:
         app = {};
         savegame_paths_free();
     }
-    /* Kept, as a program's arguments are: the parse points into them. */
+    /* Kept, as a program's arguments and their vector are: the parse
+     * points into both. */
     std::vector<std::string> arguments;
+    std::vector<char *> argv;
     void parse(std::vector<std::string> args)
     {
         args.insert(args.begin(), "stahlport");
         arguments = std::move(args);
-        std::vector<char *> argv;
+        argv.clear();
         for (std::string &a : arguments) {
             argv.push_back(a.data());
         }
@@ -286,6 +323,16 @@ TEST_F(CommandLineParse, ADemoTakesItsScenarioFromTheScenarioSwitch)
     EXPECT_EQ(savegame_paths.requested_scenario_path, nullptr) << "the scenario is the demo's, not opened at start-up";
     EXPECT_FALSE(app.skip_title);
     EXPECT_EQ(game_state.outcome, OUTCOME_NONE);
+}
+
+TEST_F(CommandLineParse, ImportTakesEveryPathUpToTheNextSwitch)
+{
+    parse({"--import", "cd.iso", "game.sit", "-d", "2", scenario_path});
+    ASSERT_EQ(command_line.import_count, 2);
+    EXPECT_STREQ(command_line.import_paths[0], "cd.iso");
+    EXPECT_STREQ(command_line.import_paths[1], "game.sit");
+    EXPECT_EQ(command_line.difficulty, 1);
+    EXPECT_EQ(game_state.outcome, OUTCOME_NEW_GAME);
 }
 
 TEST_F(CommandLineParse, UnusableResourceFileIsLeftForTheSearch)

@@ -2,6 +2,9 @@
  * in-game menu over the title, which closes back to the same wait; any
  * other press leaves the title for the new-game flow. */
 #include "app/title_screen.h"
+#include "assets/scenario_list.h"
+#include "persist/locations.h"
+#include "support/hfs_image.h"
 #include "assets/game_tables.h"
 #include "persist/config.h"
 #include "platform/video.h"
@@ -14,6 +17,8 @@
 #include "writer/startup_set.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace {
 
@@ -86,6 +91,46 @@ TEST_F(TitleWait, OtherPressesLeaveAtOnce)
         EXPECT_EQ(title_wait(nullptr), OUTCOME_EXIT);
         EXPECT_EQ(press_script_stop(), 1u) << "press kind " << press.kind << " code " << press.code;
     }
+}
+
+/* An owner's disk image dropped onto the title: imported into the
+ * preferences folder, and the scenario list then holds its scenario. */
+TEST_F(TitleWait, DroppedImageIsImportedAndItsScenarioListed)
+{
+    if (!have_hfsutils()) {
+        GTEST_SKIP() << "hfsutils is not installed (scripts/setup adds it)";
+    }
+    TempFolder pref;
+    locations_free();
+    locations.pref_path = SDL_strdup(pref.path.c_str());
+    const std::string proving =
+        (std::filesystem::path(STAHL_BINARY).parent_path() / "Levels/Proving Grounds (3 Levels).bin").string();
+    HfsImageBuilder image(folder, "cd.img");
+    ASSERT_TRUE(image.format("Game CD", 1440) && image.make_folder(":Levels") &&
+                image.copy_macbinary(read_file_bytes(proving), ":Levels:Proving Grounds (3 Levels)"))
+        << image.last_error;
+
+    SDL_Event drop = {};
+    drop.type = SDL_EVENT_DROP_FILE;
+    drop.drop.data = image.image.c_str();
+    SDL_PushEvent(&drop);
+    SDL_Event complete = {};
+    complete.type = SDL_EVENT_DROP_COMPLETE;
+    SDL_PushEvent(&complete);
+    press_script_start({key(SDL_SCANCODE_A)});
+    EXPECT_EQ(title_wait(nullptr), OUTCOME_EXIT);
+    press_script_stop();
+
+    ScenarioList list = {};
+    enumerate_scenario_folders(scenario_probe, &list);
+    bool listed = false;
+    for (int i = 0; i < list.count; i++) {
+        listed |= SDL_strcmp(list.items[i].name, "Proving Grounds (3 Levels)") == 0 &&
+                  SDL_strncmp(list.items[i].path, pref.path.c_str(), pref.path.size()) == 0;
+    }
+    scenario_list_free(&list);
+    EXPECT_TRUE(listed) << "the imported scenario is not in the list";
+    locations_free();
 }
 
 }  // namespace

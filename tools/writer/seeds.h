@@ -12,6 +12,7 @@ void write_config_seeds(const std::string &folder);
 void write_level_map_seeds(const std::string &folder);
 void write_savegame_seeds(const std::string &folder);
 void write_demo_seeds(const std::string &folder);
+void write_hfs_seeds(const std::string &folder);
 
 /* The longest lines the demo writer makes: the longest scenario name, in
  * three-byte characters, and `passes` passes with every field at its

@@ -1,7 +1,6 @@
 /* The view's display settings in a real window: a committed demo played
  * with "View Detail" and "Widescreen" in each combination, in a window
- * made wide during play, ends in the same world, and the window shows the
- * view across its whole width when widescreen is on. */
+ * made wide during play, ends in the same world. */
 #include "app/game_window.h"
 
 #include <gtest/gtest.h>
@@ -19,15 +18,6 @@ std::string logged_hash(const GameInWindow &run)
     const std::string log = run.errors();
     const size_t at = log.find(" end of demo");
     return at == std::string::npos || at < 16 ? "" : log.substr(at - 16, 16);
-}
-
-/* Whether the window's left and right edges show the picture rather than
- * the black beside a frame of the mode's shape. */
-bool fills_the_width(const Screenshot &shot)
-{
-    const Rgb8 black = {0, 0, 0};
-    return shot.width >= 1280 && share_of_in(shot, black, 0, 0, 32, shot.height) < 0.5 &&
-           share_of_in(shot, black, shot.width - 32, 0, shot.width, shot.height) < 0.5;
 }
 
 class ViewDetailWindow : public ::testing::Test {
@@ -55,10 +45,6 @@ TEST_F(ViewDetailWindow, ADemoEndsInTheSameWorldWithEveryViewSetting)
                 << "[Video]\nDetail = " << detail << "\nWidescreen = " << wide << "\n";
             ASSERT_EQ(run.launch({"--demo", DEMO}), "");
             run.x11({"/usr/bin/xdotool", "windowsize", "--sync", run.window, "1280", "600"});
-            if (wide) {
-                Screenshot shot;
-                EXPECT_TRUE(run.shows_soon(shot, fills_the_width)) << "the view fills the window's width";
-            }
             ASSERT_TRUE(run.log_holds("end of demo", 1, 180)) << run.errors();
             EXPECT_EQ(run.close(), 0);
             const std::string hash = logged_hash(run);

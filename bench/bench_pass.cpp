@@ -3,11 +3,14 @@
  * chasing: the controls from a fixed command, the world's pass, and the
  * frame. Reports the median pass and, beside each other, the medians of
  * the world part and the render part. The player is in god mode so the
- * pass stays the same kind of pass for as long as the framework runs it. */
+ * pass stays the same kind of pass for as long as the framework runs it.
+ * BM_PlayPassHighDetail adds the view drawn for the eyes at a window's
+ * size after the mode's frame, as play with "View Detail" on does. */
 #include "assets/game_tables.h"
 #include "assets/level_map.h"
 #include "platform/input.h"
 #include "platform/video.h"
+#include "renderer/high_detail.h"
 #include "renderer/render.h"
 #include "renderer/view.h"
 #include "resources/game_data.h"
@@ -88,14 +91,15 @@ static double median(std::vector<double> &values)
     return values.empty() ? 0 : values[values.size() / 2];
 }
 
-static void BM_PlayPass(benchmark::State &state)
+/* Passes in `mode`, each drawing the detailed view into `detail` when it
+ * has pixels. */
+static void run_passes(benchmark::State &state, int mode, const DetailTarget &detail)
 {
     const int level = busiest_level();
     if (level < 0) {
         state.SkipWithError("the free data set is not beside the benchmark");
         return;
     }
-    const int mode = (int)state.range(0);
     start_busy_level(mode, (uint16_t)level);
 
     std::vector<Actor> at_start(world.actors, world.actors + world.actor_count);
@@ -112,6 +116,9 @@ static void BM_PlayPass(benchmark::State &state)
         const auto between = Clock::now();
         view_follow_player();
         render_frame();
+        if (detail.pixels) {
+            render_detail_view(detail);
+        }
         const auto end = Clock::now();
         benchmark::DoNotOptimize(pass_pixels.data());
         world_us.push_back(std::chrono::duration<double, std::micro>(between - start).count());
@@ -131,4 +138,17 @@ static void BM_PlayPass(benchmark::State &state)
     release_level_map();
     free_level_graphics();
 }
+
+static void BM_PlayPass(benchmark::State &state)
+{
+    run_passes(state, (int)state.range(0), {});
+}
 BENCHMARK(BM_PlayPass)->DenseRange(0, SCREEN_MODE_COUNT - 1)->ArgName("mode")->Unit(benchmark::kMicrosecond);
+
+static void BM_PlayPassHighDetail(benchmark::State &state)
+{
+    const int width = (int)state.range(0), height = (int)state.range(1);
+    std::vector<uint8_t> pixels((size_t)width * height);
+    run_passes(state, 3, {pixels.data(), (uint32_t)width, (uint16_t)width, (uint16_t)height});
+}
+BENCHMARK(BM_PlayPassHighDetail)->Args({1920, 1080})->Unit(benchmark::kMicrosecond);

@@ -6,7 +6,7 @@
  *               [--at X,Y] [--heading H] [--weapon W] [--attack F] [--no-weapon]
  *               [--doors POSITION] [--push X,Y,DIRECTION,OFFSET]
  *               [--status SCORE,LIVES,HEALTH,AMMO,KEYS,TREASURE,FACE]
- *               [--tour X,Y/X,Y/... [--step UNITS]] [--all-levels] --out FILE.png
+ *               [--tour X,Y/X,Y/... [--step UNITS]] [--all-levels] [--detail W,H] --out FILE.png
  *
  * Positions are in tiles (fractions allowed: 10.5,3.5 is the centre of
  * tile 10, 3), headings in 1/512 turn (0 east, 128 north). Without --at the
@@ -16,12 +16,16 @@
  * view shows the --status values (by default a new game's). A tour walks from waypoint
  * to waypoint STEP map units at a time (default 64) facing its way and
  * writes FILE_0000.png, FILE_0001.png and so on; --all-levels writes
- * FILE_level00.png and so on. */
+ * FILE_level00.png and so on. --detail draws one picture's view as the
+ * window does with "View Detail" on, at W x H pixels (a shape wider than
+ * the mode's shows more at the sides), with the status bar scaled by whole
+ * steps below it, centred, its sides filled with strips of its ends. */
 #include "assets/game_tables.h"
 #include "assets/level_map.h"
 #include "assets/status_pictures.h"
 #include "hud/status_bar.h"
 #include "renderer/frame.h"
+#include "renderer/high_detail.h"
 #include "renderer/render.h"
 #include "renderer/view.h"
 #include "resources/game_data.h"
@@ -31,6 +35,7 @@
 #include "state/world.h"
 #include "writer/png_writer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -60,6 +65,7 @@ struct Options {
     std::vector<Point> tour;
     int step = 64;
     bool all_levels = false;
+    int detail_w = 0, detail_h = 0;
     int status[7] = {0, 3, 100, 8, 0, 0, 0};
 };
 
@@ -70,7 +76,8 @@ static void usage()
                  "                   [--at X,Y] [--heading H] [--weapon 0..5] [--attack 0..4] [--no-weapon]\n"
                  "                   [--doors POSITION] [--push X,Y,DIRECTION,OFFSET]\n"
                  "                   [--status SCORE,LIVES,HEALTH,AMMO,KEYS,TREASURE,FACE]\n"
-                 "                   [--tour X,Y/X,Y/... [--step UNITS]] [--all-levels] --out FILE.png\n");
+                 "                   [--tour X,Y/X,Y/... [--step UNITS]] [--all-levels] [--detail W,H]\n"
+                 "                   --out FILE.png\n");
     std::exit(2);
 }
 
@@ -122,6 +129,11 @@ static Options parse_options(int argc, char **argv)
         } else if (a == "--status") {
             int *v7 = o.status;
             if (std::sscanf(v, "%d,%d,%d,%d,%d,%d,%d", &v7[0], &v7[1], &v7[2], &v7[3], &v7[4], &v7[5], &v7[6]) != 7) {
+                usage();
+            }
+        } else if (a == "--detail") {
+            if (std::sscanf(v, "%d,%d", &o.detail_w, &o.detail_h) != 2 || o.detail_w < 1 ||
+                o.detail_w > DETAIL_MAX_WIDTH || o.detail_h < 1 || o.detail_h > DETAIL_MAX_HEIGHT) {
                 usage();
             }
         } else if (a == "--push") {
@@ -205,6 +217,42 @@ static bool save_frame(const std::string &path, const std::vector<uint8_t> &pale
     const FrameBuffer &frame = frame_buffer;
     if (!write_file(path, png_encode_indexed(frame.pixels, frame.view_width, frame.frame_height, frame.pitch,
                                              palette.data()))) {
+        std::fprintf(stderr, "render_view: cannot write %s\n", path.c_str());
+        return false;
+    }
+    std::printf("%s\n", path.c_str());
+    return true;
+}
+
+/* The detailed view over the mode's status bar, scaled by whole steps,
+ * centred, and strips of its two ends repeated out to the sides, as the
+ * window shows them. */
+static constexpr int BAR_SIDE_STRIP = 8;
+
+static bool save_detail(const Options &o, const std::string &path, const std::vector<uint8_t> &palette)
+{
+    const FrameBuffer &frame = frame_buffer;
+    const int width = o.detail_w, view_rows = o.detail_h;
+    const int scale = std::max(1, view_rows / frame.view_height);
+    const int bar_rows = (frame.frame_height - frame.view_height) * scale;
+    std::vector<uint8_t> picture((size_t)width * (view_rows + bar_rows));
+    render_detail_view({picture.data(), (uint32_t)width, (uint16_t)width, (uint16_t)view_rows});
+    const int bar_left = (width - frame.view_width * scale) / 2;
+    for (int y = 0; y < bar_rows; y++) {
+        const uint8_t *source = frame.pixels + frame.row_offsets[frame.view_height + y / scale];
+        uint8_t *out = picture.data() + (size_t)(view_rows + y) * width;
+        for (int x = 0; x < width; x++) {
+            const int from_left = x - bar_left;
+            int bar_x = (from_left >= 0 ? from_left : from_left - scale + 1) / scale;
+            if (bar_x < 0) {
+                bar_x = ((bar_x % BAR_SIDE_STRIP) + BAR_SIDE_STRIP) % BAR_SIDE_STRIP;
+            } else if (bar_x >= frame.view_width) {
+                bar_x = frame.view_width - BAR_SIDE_STRIP + (bar_x - frame.view_width) % BAR_SIDE_STRIP;
+            }
+            out[x] = source[bar_x];
+        }
+    }
+    if (!write_file(path, png_encode_indexed(picture.data(), width, view_rows + bar_rows, width, palette.data()))) {
         std::fprintf(stderr, "render_view: cannot write %s\n", path.c_str());
         return false;
     }
@@ -300,5 +348,8 @@ int main(int argc, char **argv)
     }
     render_at(o.has_at ? o.at.x : player_x(), o.has_at ? o.at.y : player_y(),
               o.heading >= 0 ? o.heading : game_state.angle);
+    if (o.detail_w) {
+        return save_detail(o, o.out, palette) ? 0 : 1;
+    }
     return save_frame(o.out, palette) ? 0 : 1;
 }

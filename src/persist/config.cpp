@@ -27,6 +27,8 @@ void settings_defaults()
     settings.fullscreen = false;
     settings.scale_mode = 0;
     settings.filter = false;
+    settings.view_detail = false;
+    settings.widescreen = false;
     settings.rumble = true;
     replace_string(&settings.save_dir, nullptr);
     replace_string(&settings.scenario_dir, nullptr);
@@ -159,6 +161,10 @@ static void apply_video(const char *key, const char *value)
         settings.view_size = parse_choice16(value, 3);
     } else if (SDL_strcasecmp(key, "filter") == 0) {
         settings.filter = parse_bool(value);
+    } else if (SDL_strcasecmp(key, "detail") == 0) {
+        settings.view_detail = parse_bool(value);
+    } else if (SDL_strcasecmp(key, "widescreen") == 0) {
+        settings.widescreen = parse_bool(value);
     }
 }
 
@@ -318,8 +324,9 @@ char *config_format()
            (int)game_state.difficulty);
     append(&b, "[Audio]\nSfx = %d\nMusic = %d\n\n", (settings.sound_flags & SOUND_EFFECTS) ? 1 : 0,
            (settings.sound_flags & SOUND_MUSIC) ? 1 : 0);
-    append(&b, "[Video]\nViewSize = %d\nFullScreen = %d\nScaleMode = %d\nFilter = %d\n\n", (int)settings.view_size,
-           settings.fullscreen ? 1 : 0, (int)settings.scale_mode, settings.filter ? 1 : 0);
+    append(&b, "[Video]\nViewSize = %d\nFullScreen = %d\nScaleMode = %d\nFilter = %d\nDetail = %d\nWidescreen = %d\n\n",
+           (int)settings.view_size, settings.fullscreen ? 1 : 0, (int)settings.scale_mode, settings.filter ? 1 : 0,
+           settings.view_detail ? 1 : 0, settings.widescreen ? 1 : 0);
     append_key_bindings(&b);
     append_pad_bindings(&b);
     append(&b, "[Controls]\nRumble = %d\n\n", settings.rumble ? 1 : 0);

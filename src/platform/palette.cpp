@@ -57,7 +57,7 @@ void fade_to_colors(const uint8_t *target)
             video.current_colors[i] = (uint8_t)(start[i] + diff * step / FADE_STEPS);
         }
         apply_colors(video.current_colors);
-        present_frame();
+        present_current();
         wait_next_tick();
         /* Presses made during a fade are deliberately lost. */
         drain_events();

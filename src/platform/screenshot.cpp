@@ -46,7 +46,7 @@ FILE *screenshot_create_file(const char *folder, const SDL_DateTime &when, char 
     return file;
 }
 
-/* target_texture as RGB bytes; none, with SDL's error set, when there is
+/* What the window shows as RGB bytes; none, with SDL's error set, when there is
  * no frame on screen or it cannot be read back. */
 static SDL_Surface *read_composed_frame()
 {
@@ -54,8 +54,10 @@ static SDL_Surface *read_composed_frame()
         SDL_SetError("no frame is on screen yet");
         return nullptr;
     }
+    /* The detailed view is on screen at the window's own size. */
+    SDL_Texture *shown = video.detail_shown ? video.window_texture : video.target_texture;
     SDL_Texture *previous = SDL_GetRenderTarget(video.renderer);
-    if (!SDL_SetRenderTarget(video.renderer, video.target_texture)) {
+    if (!SDL_SetRenderTarget(video.renderer, shown)) {
         return nullptr;
     }
     SDL_Surface *read = SDL_RenderReadPixels(video.renderer, nullptr);

@@ -17,9 +17,10 @@ FILE *screenshot_create_file(const char *folder, const SDL_DateTime &when, char 
 /* Writes the frame on screen into `folder` (created when missing) under a
  * name made from `when`. What is on screen is target_texture, where the
  * FrameBuffer goes through its Palette and menus, dialogs and pictures
- * are drawn over it, at the frame's own size before scaling: when it is
- * the FrameBuffer alone the file holds its indices and the Palette, else
- * its red, green and blue. The path written (owned), or none after the
+ * are drawn over it, at the frame's own size before scaling, or, while
+ * the detailed 3D view is shown, the window's picture at its own size:
+ * when it is the FrameBuffer alone the file holds its indices and the
+ * Palette, else its red, green and blue. The path written (owned), or none after the
  * failure has been logged; the game is not disturbed either way. */
 char *screenshot_save(const char *folder, const SDL_DateTime &when);
 

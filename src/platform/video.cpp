@@ -31,6 +31,12 @@ static void create_window(int width, int height)
 
 static void destroy_frame_objects()
 {
+    SDL_DestroySurface(video.detail_surface);
+    SDL_DestroyTexture(video.detail_texture);
+    SDL_DestroyTexture(video.window_texture);
+    video.detail_surface = nullptr;
+    video.detail_texture = video.window_texture = nullptr;
+    video.detail_shown = false;
     SDL_DestroySurface(video.frame_surface);
     SDL_DestroyTexture(video.stream_texture);
     SDL_DestroyTexture(video.target_texture);
@@ -74,6 +80,7 @@ static void create_frame_objects(int width, int height)
 void video_configure(int width, int height)
 {
     FrameBuffer &frame = frame_buffer;
+    video.detail_shown = false;
     if (width == frame.view_width && height == frame.frame_height) {
         return;
     }
@@ -94,7 +101,7 @@ void video_configure(int width, int height)
     SDL_SetTextureScaleMode(video.target_texture, settings.filter ? SDL_SCALEMODE_LINEAR : SDL_SCALEMODE_NEAREST);
 }
 
-void compose_frame_begin()
+void convert_frame()
 {
     SDL_Surface *target = nullptr;
     if (SDL_LockTextureToSurface(video.stream_texture, nullptr, &target)) {
@@ -107,8 +114,17 @@ void compose_frame_begin()
         }
         SDL_UnlockTexture(video.stream_texture);
     }
+    SDL_Texture *previous = SDL_GetRenderTarget(video.renderer);
     SDL_SetRenderTarget(video.renderer, video.target_texture);
     SDL_RenderTexture(video.renderer, video.stream_texture, nullptr, nullptr);
+    SDL_SetRenderTarget(video.renderer, previous);
+}
+
+void compose_frame_begin()
+{
+    video.detail_shown = false;
+    convert_frame();
+    SDL_SetRenderTarget(video.renderer, video.target_texture);
 }
 
 void compose_frame_end()
@@ -126,6 +142,16 @@ void show_composed_frame()
     SDL_RenderClear(video.renderer);
 }
 
+void show_window_texture()
+{
+    /* Pixel for pixel; the logical size stays for the pointer's sake. */
+    SDL_SetRenderLogicalPresentation(video.renderer, 0, 0, SDL_LOGICAL_PRESENTATION_DISABLED);
+    SDL_RenderTexture(video.renderer, video.window_texture, nullptr, nullptr);
+    SDL_RenderPresent(video.renderer);
+    SDL_SetRenderLogicalPresentation(video.renderer, frame_buffer.view_width, frame_buffer.frame_height,
+                                     presentation_mode());
+}
+
 void present_frame()
 {
     compose_frame_begin();
@@ -136,13 +162,18 @@ void present_frame()
 void present_again()
 {
     if (video.renderer && video.target_texture) {
-        show_composed_frame();
+        if (video.detail_shown) {
+            present_current();
+        } else {
+            show_composed_frame();
+        }
     }
 }
 
 void clear_frame()
 {
     Uint8 r = 0, g = 0, b = 0;
+    video.detail_shown = false;
     if (video.frame_palette) {
         SDL_GetRGB(255, SDL_GetPixelFormatDetails(SDL_PIXELFORMAT_INDEX8), video.frame_palette, &r, &g, &b);
     }
@@ -165,9 +196,7 @@ void toggle_fullscreen()
 
 void video_close()
 {
-    SDL_DestroySurface(video.frame_surface);
-    SDL_DestroyTexture(video.stream_texture);
-    SDL_DestroyTexture(video.target_texture);
+    destroy_frame_objects();
     SDL_DestroyTexture(video.font_texture);
     SDL_DestroyRenderer(video.renderer);
     SDL_DestroyWindow(video.window);

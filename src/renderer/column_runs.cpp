@@ -16,6 +16,8 @@ struct ColumnRunQueue {
     ColumnRun runs[QUEUED_RUNS_MAX];
     int count;
     int bottom; /* one past the lowest row a queued run reaches */
+    uint8_t *target; /* none: the FrameBuffer */
+    uint32_t target_pitch;
 };
 static ColumnRunQueue queued_runs;
 
@@ -32,8 +34,8 @@ void queue_column_run(const ColumnRun &run)
 void draw_queued_runs()
 {
     ColumnRunQueue &queue = queued_runs;
-    const FrameBuffer &frame = frame_buffer;
-    const uint32_t pitch = frame.pitch;
+    uint8_t *const pixels = queue.target ? queue.target : frame_buffer.pixels;
+    const uint32_t pitch = queue.target ? queue.target_pitch : frame_buffer.pitch;
     for (int band = 0; band < queue.bottom; band += BAND_ROWS) {
         const int band_end = band + BAND_ROWS;
         for (int i = 0; i < queue.count; i++) {
@@ -48,7 +50,7 @@ void draw_queued_runs()
             const uint8_t *texels = run.texels;
             const uint32_t step = run.step;
             uint64_t position = run.position + (uint64_t)(first - run.y) * step;
-            uint8_t *out = frame.pixels + frame.row_offsets[first] + run.x;
+            uint8_t *out = pixels + (size_t)first * pitch + run.x;
             for (int y = first; y < end; y++) {
                 *out = texels[position >> 24];
                 position += step;
@@ -58,4 +60,11 @@ void draw_queued_runs()
     }
     queue.count = 0;
     queue.bottom = 0;
+}
+
+void column_runs_target(uint8_t *pixels, uint32_t pitch)
+{
+    draw_queued_runs();
+    queued_runs.target = pixels;
+    queued_runs.target_pitch = pitch;
 }

@@ -27,5 +27,9 @@ struct ColumnRun {
 /* Queues a run; a full queue is drawn first. */
 void queue_column_run(const ColumnRun &run);
 
-/* Draws every queued run into the FrameBuffer and empties the queue. */
+/* Draws every queued run into the target and empties the queue. */
 void draw_queued_runs();
+
+/* Draws what is queued, then sends the runs queued from now on to rows of
+ * `pitch` bytes from `pixels`; none (the default) is the FrameBuffer. */
+void column_runs_target(uint8_t *pixels, uint32_t pitch);

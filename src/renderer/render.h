@@ -71,3 +71,8 @@ void draw_vis_sprite(const VisSprite &sprite);
 
 /* The weapon in hand, masked into the FrameBuffer. */
 void draw_weapon();
+
+/* The picture of the weapon in hand (x and y offsets, width and height
+ * bytes, pixels, mask) and where its top-left corner lies in the current
+ * screen mode's frame; none when no weapon shows. */
+const uint8_t *weapon_picture(int32_t &left, int32_t &top);

@@ -66,11 +66,11 @@ static void draw_centred_shape()
     draw_vis_sprite(sprite);
 }
 
-void draw_weapon()
+const uint8_t *weapon_picture(int32_t &left, int32_t &top)
 {
     uint32_t weapon = game_state.weapon;
     if (weapon >= WEAPON_COUNT) {
-        return;
+        return nullptr;
     }
     /* The last attack frame shows the picture of the first. */
     uint16_t frame_number = game_state.attack_frame == 4 ? 1 : game_state.attack_frame;
@@ -79,12 +79,23 @@ void draw_weapon()
     }
     const uint8_t *entry = status_pictures.pictures[STATUS_WEAPON_FIRST + frame_number + WEAPON_FRAMES * weapon];
     if (!entry) {
+        return nullptr;
+    }
+    const uint16_t mode = frame_buffer.screen_mode;
+    const WeaponBase &base = mode < SCREEN_MODE_COUNT ? WEAPON_BASES[mode] : WEAPON_BASE_OTHER;
+    left = (entry[0] << 8 | entry[1]) + base.x;
+    top = (entry[2] << 8 | entry[3]) + base.y;
+    return entry;
+}
+
+void draw_weapon()
+{
+    int32_t left, top;
+    const uint8_t *entry = weapon_picture(left, top);
+    if (!entry) {
         return;
     }
     const FrameBuffer &frame = frame_buffer;
-    const WeaponBase &base = frame.screen_mode < SCREEN_MODE_COUNT ? WEAPON_BASES[frame.screen_mode] : WEAPON_BASE_OTHER;
-    int32_t left = (entry[0] << 8 | entry[1]) + base.x;
-    int32_t top = (entry[2] << 8 | entry[3]) + base.y;
     int32_t width = entry[5];
     int32_t height = entry[7];
     const uint8_t *pixels = entry + 8;

@@ -17,6 +17,8 @@ struct Settings {
     bool fullscreen;
     uint8_t scale_mode;   /* 0 integer, 1 letterbox, 2 stretch */
     bool filter;
+    bool view_detail;     /* the 3D view drawn at the window's own pixels */
+    bool widescreen;      /* the 3D view fills the window's shape */
     bool rumble;          /* gamepads rumble at blows and shots */
     char *save_dir;       /* remembered folders, owned, or none */
     char *scenario_dir;

@@ -18,7 +18,7 @@
 ScreenSizeDialogState screen_size_dialog;
 
 static constexpr int BOX_WIDTH = 318;
-static constexpr int BOX_HEIGHT = 166;
+static constexpr int BOX_HEIGHT = 180;
 
 static const DialogClass SCREEN_SIZE_DIALOG_CLASS = {screen_size_dialog_draw, screen_size_dialog_pass};
 
@@ -32,6 +32,8 @@ static const DialogItemLayout ITEM_LAYOUT[SCREEN_SIZE_ITEM_COUNT] = {
     {&PUSH_BUTTON_WIDGET, 110, 214, 130, 302, "Stretch"},
     {&CHECK_BOX_WIDGET, 140, 50, 154, 138, "Filtering"},
     {&PUSH_BUTTON_WIDGET, 137, 230, 157, 280, "Done"},
+    {&CHECK_BOX_WIDGET, 162, 50, 176, 150, "View Detail"},
+    {&CHECK_BOX_WIDGET, 162, 174, 176, 274, "Widescreen"},
 };
 
 static int32_t view_size_item()
@@ -65,10 +67,15 @@ int32_t screen_size_focus_move(int32_t focus, uint16_t direction, int32_t view_s
         default: return focus;
         }
     }
+    /* Two rows of two: filter and "Done" over detail and widescreen. */
+    const bool lower = focus >= SCREEN_SIZE_DETAIL_ITEM;
+    const bool right = focus == SCREEN_SIZE_DONE_ITEM || focus == SCREEN_SIZE_WIDESCREEN_ITEM;
+    const int32_t row_first = lower ? SCREEN_SIZE_DETAIL_ITEM : SCREEN_SIZE_FILTER_ITEM;
     switch (direction) {
-    case CMD_FORWARD: return scale_item;
-    case CMD_TURN_RIGHT: return focus == SCREEN_SIZE_FILTER_ITEM ? SCREEN_SIZE_DONE_ITEM : focus;
-    case CMD_TURN_LEFT: return focus == SCREEN_SIZE_DONE_ITEM ? SCREEN_SIZE_FILTER_ITEM : focus;
+    case CMD_FORWARD: return lower ? focus - 2 : scale_item;
+    case CMD_BACKWARD: return lower ? focus : focus + 2;
+    case CMD_TURN_RIGHT: return row_first + 1;
+    case CMD_TURN_LEFT: return right ? row_first : focus;
     default: return focus;
     }
 }
@@ -103,7 +110,12 @@ static bool item_selected(int32_t item)
     if (item < SCREEN_SIZE_FILTER_ITEM) {
         return item == scale_mode_item();
     }
-    return item == SCREEN_SIZE_FILTER_ITEM && settings.filter;
+    switch (item) {
+    case SCREEN_SIZE_FILTER_ITEM: return settings.filter;
+    case SCREEN_SIZE_DETAIL_ITEM: return settings.view_detail;
+    case SCREEN_SIZE_WIDESCREEN_ITEM: return settings.widescreen;
+    default: return false;
+    }
 }
 
 void screen_size_dialog_draw()
@@ -162,9 +174,10 @@ static void choose_scale_mode(int32_t mode)
     menu_request_redraw();
 }
 
-static void flip_filter()
+/* The view's own settings take effect with the next frame of the view. */
+static void flip(bool &setting)
 {
-    settings.filter = !settings.filter;
+    setting = !setting;
     apply_filter();
     config_save();
     menu_request_redraw();
@@ -183,7 +196,11 @@ static void activate(int32_t item)
     } else if (item < SCREEN_SIZE_FILTER_ITEM) {
         choose_scale_mode(item - SCREEN_SIZE_FIRST_SCALE_ITEM);
     } else if (item == SCREEN_SIZE_FILTER_ITEM) {
-        flip_filter();
+        flip(settings.filter);
+    } else if (item == SCREEN_SIZE_DETAIL_ITEM) {
+        flip(settings.view_detail);
+    } else if (item == SCREEN_SIZE_WIDESCREEN_ITEM) {
+        flip(settings.widescreen);
     } else {
         close_dialog();
     }

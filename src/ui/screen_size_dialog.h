@@ -1,6 +1,7 @@
 /* The Options menu's screen-size dialog: the play screen mode, how the
- * frame is scaled into the window, and filtering. Every change is saved at
- * once. */
+ * frame is scaled into the window, filtering, and how the 3D view is drawn
+ * (at the window's own pixels, to the window's shape). Every change is
+ * saved at once. */
 #pragma once
 
 #include "ui/widgets.h"
@@ -8,15 +9,18 @@
 #include <cstdint>
 
 /* Items in focus order: the four screen modes (a 2 x 2 grid), the three
- * scale modes, the filter check box and "Done". */
+ * scale modes, the filter check box and "Done", then the row of the view
+ * detail and widescreen check boxes below the last two. */
 constexpr int32_t SCREEN_SIZE_FIRST_SCALE_ITEM = 4;
 constexpr int32_t SCREEN_SIZE_FILTER_ITEM = 7;
 constexpr int32_t SCREEN_SIZE_DONE_ITEM = 8;
-constexpr int32_t SCREEN_SIZE_ITEM_COUNT = 9;
+constexpr int32_t SCREEN_SIZE_DETAIL_ITEM = 9;
+constexpr int32_t SCREEN_SIZE_WIDESCREEN_ITEM = 10;
+constexpr int32_t SCREEN_SIZE_ITEM_COUNT = 11;
 
 struct ScreenSizeDialogState {
     bool open;
-    int16_t top, left;  /* the 318 x 166 box, centred in the current frame */
+    int16_t top, left;  /* the 318 x 180 box, centred in the current frame */
     Widget items[SCREEN_SIZE_ITEM_COUNT];
     int32_t focus;
     int32_t pointer_x, pointer_y;  /* where the pointer was at the last pass */

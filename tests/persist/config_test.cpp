@@ -43,6 +43,8 @@ const char DEFAULT_FILE[] =
     "FullScreen = 0\n"
     "ScaleMode = 0\n"
     "Filter = 0\n"
+    "Detail = 0\n"
+    "Widescreen = 0\n"
     "\n"
     "[Keys]\n"
     "Attack = Left Ctrl\n"
@@ -111,6 +113,8 @@ int view_size() { return settings.view_size; }
 int fullscreen() { return settings.fullscreen; }
 int scale_mode() { return settings.scale_mode; }
 int filter() { return settings.filter; }
+int view_detail() { return settings.view_detail; }
+int widescreen() { return settings.widescreen; }
 int rumble() { return settings.rumble; }
 int attack_key() { return input.key_bindings[ATTACK]; }
 int action_button() { return input.pad_bindings[ACTION]; }
@@ -129,6 +133,11 @@ const ReadCase READ_CASES[] = {
     {"[Audio]\nMusic = false\n", sound_flags, SOUND_EFFECTS},
     {"[Video]\nFullScreen = 1\n", fullscreen, 1},
     {"[Video]\nFilter = TrUe\n", filter, 1},
+    {"[Video]\nDetail = 1\n", view_detail, 1},
+    {"[Video]\nDetail = 1\nDetail = high\n", view_detail, 0},
+    {"[Main]\nDetail = 1\n", view_detail, 0},
+    {"[VIDEO]\nwidescreen = true\n", widescreen, 1},
+    {"[Video]\nWidescreen = 1\nWidescreen = 0\n", widescreen, 0},
     {"[Controls]\nRumble = 0\n", rumble, 0},
     {"[CONTROLS]\nrumble = off\n", rumble, 0},
     {"[Controls]\nRumble = 0\nRumble = true\n", rumble, 1},
@@ -273,6 +282,8 @@ void expect_same(const SettingsSnapshot &a, const SettingsSnapshot &b)
     EXPECT_EQ(a.values.fullscreen, b.values.fullscreen);
     EXPECT_EQ(a.values.scale_mode, b.values.scale_mode);
     EXPECT_EQ(a.values.filter, b.values.filter);
+    EXPECT_EQ(a.values.view_detail, b.values.view_detail);
+    EXPECT_EQ(a.values.widescreen, b.values.widescreen);
     EXPECT_EQ(a.values.rumble, b.values.rumble);
     EXPECT_EQ(a.save_dir, b.save_dir);
     EXPECT_EQ(a.scenario_dir, b.scenario_dir);
@@ -295,6 +306,8 @@ void change_every_setting()
     settings.fullscreen = true;
     settings.scale_mode = 2;
     settings.filter = true;
+    /* One of the pair only, so the two written under each other's key show. */
+    settings.view_detail = true;
     settings.rumble = false;
     game_state.difficulty = 0;
     settings.save_dir = SDL_strdup("/tmp/saves; with = signs");

@@ -16,6 +16,7 @@
 #include "renderer/render_fixture.h"
 
 #include "assets/game_tables.h"
+#include "renderer/high_detail.h"
 #include "assets/level_map.h"
 #include "resources/game_data.h"
 #include "support/temp_folder.h"
@@ -47,6 +48,12 @@ static const std::string MAPS_ROOT = std::string(STAHL_SOURCE_DIR) + "/tools/dat
 constexpr int VIEWPOINTS_PER_LEVEL = 60;
 #else
 constexpr int VIEWPOINTS_PER_LEVEL = 1000;
+#endif
+/* Each viewpoint is drawn in detail at three sizes up to 3840 x 2160. */
+#ifdef ORACLE_UNDER_ASAN
+constexpr int DETAIL_VIEWPOINTS_PER_LEVEL = 1;
+#else
+constexpr int DETAIL_VIEWPOINTS_PER_LEVEL = 6;
 #endif
 /* The checks that the comparison catches planted faults. */
 constexpr int PLANTED_VIEWPOINTS = 60;
@@ -514,6 +521,90 @@ protected:
         }
     }
 
+    /* Draws the detailed view of a viewpoint at width x height for the
+     * current screen mode and holds every column against the ray caster:
+     * its geometry is the ray caster's own, per column centre, so the
+     * heights agree to rounding and the face is the one the column's ray
+     * strikes wherever the rays half a column either side strike it too. */
+    void check_detail_frame(size_t s, int level, const Viewpoint &p, int width, int height)
+    {
+        place_viewer(p.x, p.y, (uint16_t)((p.heading + heading_skew) & (HEADINGS - 1)));
+        std::vector<uint8_t> picture((size_t)width * height);
+        render_detail_view({picture.data(), (uint32_t)width, (uint16_t)width, (uint16_t)height});
+        tally.frames++;
+        OracleView eye = oracle_view(p.x, p.y, p.heading, 2);
+        eye.half_width = height * frame_buffer.view_width / (2.0 * frame_buffer.view_height);
+        const std::vector<double> leaf_ends = door_leaf_ends(eye);
+        for (int column = 0; column < width; column++) {
+            tally.columns++;
+            const double centre = eye.half_width + column + 0.5 - width / 2.0;
+            OracleHit rays[3];
+            for (int k = 0; k < 3; k++) {
+                rays[k] = oracle_cast_screen(map, eye, centre + 0.5 * (k - 1));
+            }
+            const OracleHit &hit = rays[1];
+            if (!hit.found) {
+                tally.escaped++;
+                continue;
+            }
+            const auto near_leaf_end = [&](double end) { return std::fabs(end - centre) <= 0.5; };
+            if (!oracle_same_plane(rays[0], hit) || !oracle_same_plane(rays[2], hit) ||
+                std::any_of(leaf_ends.begin(), leaf_ends.end(), near_leaf_end)) {
+                tally.near_edges++;
+                continue;
+            }
+            const double expected_height = oracle_half_height(eye, hit.t);
+            const double got = detail_wall_height(column);
+            const bool height_ok = std::fabs(got - expected_height) <= 1e-3 * expected_height + 1e-3;
+            tally.heights_compared++;
+            tally.worst_relative = std::max(tally.worst_relative, std::fabs(got - expected_height) / expected_height);
+            int drawn = -1, expected = -1;
+            bool face_ok = true;
+            if (oracle_same_face(rays[0], hit) && oracle_same_face(rays[2], hit) &&
+                std::floor(rays[0].along / ORACLE_TILE) == std::floor(rays[2].along / ORACLE_TILE)) {
+                tally.faces_compared++;
+                drawn = picture[(size_t)(height / 2) * width + column] - CODE_COLOUR_BASE;
+                if (hit.door) {
+                    const Door &door = world.doors[world.tiles[hit.tile_y][hit.tile_x] & TILE_AREA_MASK];
+                    expected = face_code(DOOR_ROW_BASE + door.kind / 2, face_along(hit));
+                    face_ok = drawn == expected;
+                } else {
+                    expected = face_code(face_row(hit), face_along(hit));
+                    face_ok = drawn == expected ||
+                              (faces_a_door(hit) && drawn == face_code(DOOR_FRAME_ROW, face_along(hit)));
+                }
+            }
+            tally.height_mismatches += !height_ok;
+            tally.face_mismatches += !face_ok;
+            if ((!height_ok || !face_ok) && report && reported < MAX_REPORTS) {
+                reported++;
+                ADD_FAILURE() << viewpoint_text(s, level, frame_buffer.screen_mode, p) << "\n  detail " << width
+                              << " x " << height << " column " << column << ": the ray strikes the " << hit_text(hit)
+                              << " at depth " << hit.t << "; half-height " << expected_height << ", drawn " << got
+                              << "; face code drawn " << drawn << ", expected " << expected;
+            }
+        }
+    }
+
+    /* The detailed view of each viewpoint at the sizes and shapes a
+     * window gives it: the mode's shape at 1080 rows, and 16:9 at 1080
+     * and 2160 rows. */
+    void check_detail_level(size_t s, int level, const std::vector<Viewpoint> &viewpoints)
+    {
+        static const struct {
+            int mode, width, height;
+        } SIZES[] = {{1, 1728, 1080}, {3, 1920, 1080}, {3, 3840, 2160}};
+        tally.viewpoints += (long)viewpoints.size();
+        for (const auto &size : SIZES) {
+            use_mode(size.mode);
+            code_rows();
+            for (const Viewpoint &p : viewpoints) {
+                set_doors(p.doors);
+                check_detail_frame(s, level, p, size.width, size.height);
+            }
+        }
+    }
+
     /* Checks a few viewpoints of the first shipped level with a fault
      * planted in what the renderer is given; the comparison must notice. */
     void expect_planted_fault_caught(const std::function<void()> &plant)
@@ -566,6 +657,45 @@ TEST_F(OracleLevels, EveryColumnAgreesWithARayCastOnEveryLevel)
     EXPECT_EQ(tally.face_mismatches, 0);
     EXPECT_GT(tally.heights_compared, tally.columns * 4 / 5) << "most columns lie away from edges";
     EXPECT_GT(tally.faces_compared, tally.columns * 3 / 4);
+}
+
+TEST_F(OracleLevels, TheDetailedViewAgreesWithARayCastOnEveryLevel)
+{
+    int levels = 0;
+    for (size_t s = 0; s < folders->size(); s++) {
+        const uint16_t count = open_scenario(s);
+        ASSERT_GT(count, 0) << (*folders)[s];
+        for (int level = 0; level < count; level++) {
+            ASSERT_TRUE(load_level(level)) << scenario(s).base << " level " << level;
+            check_detail_level(s, level, sample_viewpoints(s, level, DETAIL_VIEWPOINTS_PER_LEVEL));
+            finish_level();
+            levels++;
+        }
+    }
+    std::printf("detailed view against the ray caster: %d levels, %ld frames, %ld columns; heights compared in %ld "
+                "(%ld near an edge), faces in %ld; largest relative height error %.2g\n",
+                levels, tally.frames, tally.columns, tally.heights_compared, tally.near_edges, tally.faces_compared,
+                tally.worst_relative);
+    EXPECT_EQ(tally.escaped, 0);
+    EXPECT_EQ(tally.height_mismatches, 0);
+    EXPECT_EQ(tally.face_mismatches, 0);
+    EXPECT_GT(tally.heights_compared, tally.columns * 9 / 10);
+    EXPECT_GT(tally.faces_compared, tally.columns * 3 / 4);
+}
+
+TEST_F(OracleLevels, TheDetailedViewComparisonNoticesATurnByOneHeading)
+{
+    report = false;
+    ASSERT_GT(open_scenario(0), 0);
+    ASSERT_TRUE(load_level(0));
+    const std::vector<Viewpoint> viewpoints = sample_viewpoints(0, 0, 4);
+    check_detail_level(0, 0, viewpoints);
+    ASSERT_EQ(tally.height_mismatches + tally.face_mismatches, 0) << "before the fault is planted";
+    heading_skew = 1;
+    check_detail_level(0, 0, viewpoints);
+    finish_level();
+    EXPECT_GT(tally.height_mismatches, 0);
+    EXPECT_GT(tally.face_mismatches, 0);
 }
 
 TEST_F(OracleLevels, NoticesTheViewTurnedByOneHeading)

@@ -39,9 +39,11 @@ TEST(ScreenSizeFocus, MovesByDirection)
         {6, LEFT, 3, 0, 5},  {5, LEFT, 3, 0, 4},  {4, LEFT, 3, 0, 4},
         {4, UP, 1, 0, 1},    {6, UP, 2, 0, 2},    {5, UP, 0, 1, 0},
         {4, DOWN, 3, 0, 7},  {6, DOWN, 3, 2, 7},
-        /* Filtering and "Done". */
-        {7, UP, 3, 2, 6},    {7, RIGHT, 3, 0, 8}, {7, LEFT, 3, 0, 7},  {7, DOWN, 3, 0, 7},
-        {8, UP, 3, 1, 5},    {8, LEFT, 3, 0, 7},  {8, RIGHT, 3, 0, 8}, {8, DOWN, 3, 0, 8},
+        /* Filtering and "Done" over view detail and widescreen. */
+        {7, UP, 3, 2, 6},    {7, RIGHT, 3, 0, 8}, {7, LEFT, 3, 0, 7},  {7, DOWN, 3, 0, 9},
+        {8, UP, 3, 1, 5},    {8, LEFT, 3, 0, 7},  {8, RIGHT, 3, 0, 8}, {8, DOWN, 3, 0, 10},
+        {9, UP, 3, 0, 7},    {9, RIGHT, 3, 0, 10}, {9, LEFT, 3, 0, 9}, {9, DOWN, 3, 0, 9},
+        {10, UP, 3, 0, 8},   {10, LEFT, 3, 0, 9}, {10, RIGHT, 3, 0, 10}, {10, DOWN, 3, 0, 10},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(screen_size_focus_move(c.focus, c.direction, c.view_size, c.scale_mode), c.expected)
@@ -87,7 +89,7 @@ TEST_F(ScreenSizeDialog, OpensCentredOnTheCurrentSize)
     screen_size_dialog_open();
     EXPECT_TRUE(d().open);
     EXPECT_EQ(d().focus, 1);
-    EXPECT_EQ(d().top, (400 - 166) / 2);
+    EXPECT_EQ(d().top, (400 - 180) / 2);
     EXPECT_EQ(d().left, (640 - 318) / 2);
     const Widget &done = d().items[SCREEN_SIZE_DONE_ITEM];
     EXPECT_EQ(done.top, d().top + 137);
@@ -96,6 +98,12 @@ TEST_F(ScreenSizeDialog, OpensCentredOnTheCurrentSize)
     EXPECT_EQ(done.right, d().left + 280);
     EXPECT_STREQ((const char *)d().items[3].data, "640 x 480");
     EXPECT_EQ(d().items[SCREEN_SIZE_FILTER_ITEM].widget_class, &CHECK_BOX_WIDGET);
+    EXPECT_EQ(d().items[SCREEN_SIZE_DETAIL_ITEM].widget_class, &CHECK_BOX_WIDGET);
+    EXPECT_STREQ((const char *)d().items[SCREEN_SIZE_DETAIL_ITEM].data, "View Detail");
+    EXPECT_STREQ((const char *)d().items[SCREEN_SIZE_WIDESCREEN_ITEM].data, "Widescreen");
+    for (int32_t item = 0; item < SCREEN_SIZE_ITEM_COUNT; item++) {
+        EXPECT_LE(d().items[item].bottom, d().top + 180) << "item " << item << " inside the box";
+    }
 }
 
 /* With no game running the size is only stored, and saved. */
@@ -150,6 +158,32 @@ TEST_F(ScreenSizeDialog, ScaleModeAndFilterAreAppliedAndSaved)
     EXPECT_EQ(mode, SDL_SCALEMODE_NEAREST);
     reload_config();
     EXPECT_EQ(settings.scale_mode, 2);
+    EXPECT_FALSE(settings.filter);
+}
+
+/* Keys, the pointer and the file agree on the two view settings, each
+ * flipped on its own. */
+TEST_F(ScreenSizeDialog, ViewDetailAndWidescreenAreFlippedAndSaved)
+{
+    screen_size_dialog_open();
+    keys({SDL_SCANCODE_DOWN, SDL_SCANCODE_DOWN, SDL_SCANCODE_DOWN});
+    EXPECT_EQ(d().focus, SCREEN_SIZE_DETAIL_ITEM);
+    keys({SDL_SCANCODE_SPACE});
+    EXPECT_TRUE(settings.view_detail);
+    EXPECT_FALSE(settings.widescreen);
+    reload_config();
+    EXPECT_TRUE(settings.view_detail);
+    EXPECT_FALSE(settings.widescreen);
+
+    keys({SDL_SCANCODE_RIGHT, SDL_SCANCODE_RETURN});
+    EXPECT_EQ(d().focus, SCREEN_SIZE_WIDESCREEN_ITEM);
+    EXPECT_TRUE(settings.widescreen);
+    click_item(SCREEN_SIZE_DETAIL_ITEM);
+    EXPECT_FALSE(settings.view_detail);
+    EXPECT_EQ(d().focus, SCREEN_SIZE_DETAIL_ITEM);
+    reload_config();
+    EXPECT_FALSE(settings.view_detail);
+    EXPECT_TRUE(settings.widescreen);
     EXPECT_FALSE(settings.filter);
 }
 
@@ -209,6 +243,7 @@ namespace {
 TEST_F(ScreenSizeDialog, DrawsTheSettingsAndTheFocus)
 {
     settings.filter = true;
+    settings.widescreen = true;
     screen_size_dialog_open();
     const int left = d().left, top = d().top;
     draw(screen_size_dialog_draw);
@@ -226,6 +261,10 @@ TEST_F(ScreenSizeDialog, DrawsTheSettingsAndTheFocus)
     }
     const Widget &filter = d().items[SCREEN_SIZE_FILTER_ITEM];
     EXPECT_EQ(at(filter.left + 5, filter.top + 6), BLACK) << "the filter box is crossed";
+    const Widget &wide = d().items[SCREEN_SIZE_WIDESCREEN_ITEM];
+    EXPECT_EQ(at(wide.left + 5, wide.top + 6), BLACK) << "the widescreen box is crossed";
+    const Widget &detail = d().items[SCREEN_SIZE_DETAIL_ITEM];
+    EXPECT_EQ(at(detail.left + 5, detail.top + 6), WHITE) << "the view detail box is not";
     EXPECT_EQ(at(left + 5, top + 5), WHITE) << "box";
     EXPECT_EQ(at(left, top + 80), BLACK) << "box outline";
     EXPECT_LT(at(left + 319, top + 80).r, GREY.r) << "shadow";
@@ -284,7 +323,7 @@ TEST_F(ScreenSizeDialogInGame, SizeChangesTheScreenAtOnce)
         EXPECT_EQ(frame_buffer.frame_height, 200);
         EXPECT_EQ(settings.view_size, 0);
         EXPECT_EQ(game_state.outcome, OUTCOME_PLAYING);
-        EXPECT_EQ(d().top, (200 - 166) / 2);
+        EXPECT_EQ(d().top, (200 - 180) / 2);
         EXPECT_EQ(d().left, (320 - 318) / 2);
         EXPECT_EQ(d().items[0].top, d().top + 50);
         EXPECT_EQ(d().focus, 0);

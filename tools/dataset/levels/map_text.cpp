@@ -235,6 +235,7 @@ bool parse_map_text(const std::string &file, const std::string &text, MapText &m
     map.legend = default_legend();
     const int errors_before = diagnostics.errors;
     HeaderState state;
+    int errors_before_rows = 0;
 
     size_t at = 0;
     int line = 0;
@@ -259,6 +260,7 @@ bool parse_map_text(const std::string &file, const std::string &text, MapText &m
         }
         if (trimmed == "map:") {
             map.map_line = line;
+            errors_before_rows = diagnostics.errors;
             continue;
         }
         parse_header_line(trimmed, line, map, state, diagnostics);
@@ -270,6 +272,8 @@ bool parse_map_text(const std::string &file, const std::string &text, MapText &m
         diagnostics.error(file, line, "no 'map:' line: the rows of the map follow it");
     } else if (map.rows.empty()) {
         diagnostics.error(file, map.map_line, "the map has no rows");
+    } else {
+        map.rows_readable = diagnostics.errors == errors_before_rows;
     }
     return diagnostics.errors == errors_before;
 }

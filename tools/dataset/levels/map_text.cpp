@@ -202,8 +202,14 @@ static void parse_header_line(const std::string &text, int line, MapText &map, H
             reference.line = line;
         }
     } else if (key == "fill") {
-        if (once(state.seen_fill, map, line, key, diagnostics) && !parse_wall_pair(value, map.fill_pair)) {
-            diagnostics.error(map.file, line, "unknown wall texture '" + value + "'");
+        /* A bad name leaves the default, which the rows are then checked with. */
+        int pair = 0;
+        if (once(state.seen_fill, map, line, key, diagnostics)) {
+            if (parse_wall_pair(value, pair)) {
+                map.fill_pair = pair;
+            } else {
+                diagnostics.error(map.file, line, "unknown wall texture '" + value + "'");
+            }
         }
     } else {
         diagnostics.error(map.file, line, "unknown key '" + key + "'");

@@ -42,11 +42,11 @@ static int32_t choice_at(int x, int y)
 
 int32_t difficulty_run()
 {
+    ClickGate gate = click_gate_open();
     SDL_Surface *background = picker_screen_open(DIFFICULTY_BACKGROUND_ID);
     int32_t selection = SDL_clamp((int32_t)game_state.difficulty, 0, DIFFICULTY_COUNT - 1);
     int last_x = (int)input.strafe_accum, last_y = (int)input.forward_accum;
     difficulty_draw(background, selection);
-    ClickGate gate = click_gate_open();
     bool redraw = false;
     int32_t chosen = -2;  /* -2 while choosing, -1 back */
     while (chosen == -2) {

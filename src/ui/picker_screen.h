@@ -43,7 +43,7 @@ struct ClickGate {
     uint64_t shown_ns;
     bool click_began_here;
 };
-/* Opened right after the screen is first shown. */
+/* Opened as the screen opens, before it is first shown. */
 ClickGate click_gate_open();
 /* Whether the press sample_menu_input just returned may act here. */
 bool click_gate_takes(ClickGate *gate);

@@ -134,6 +134,7 @@ static ListChoice list_pass(ScenarioListScreen *screen, ClickGate *gate, int *la
 
 bool scenario_list_run()
 {
+    ClickGate gate = click_gate_open();
     ScenarioListScreen screen = {};
     find_scenarios(&screen.list);
     screen.view = list_view_open(screen.list.count, preselection(screen.list));
@@ -144,7 +145,6 @@ bool scenario_list_run()
     int last_x = (int)input.strafe_accum, last_y = (int)input.forward_accum;
     ListChoice choice = LIST_STAYS;
     scenario_list_draw(screen);
-    ClickGate gate = click_gate_open();
     bool redraw = false;
     while (choice == LIST_STAYS) {
         if (redraw) {

@@ -25,9 +25,22 @@ struct Options {
     int level = -1;
 };
 
+static std::string program_name = "level_overview";
+
+static void print_usage(FILE *to)
+{
+    std::fprintf(to,
+                 "usage: %s --rsrc MAIN SCENARIO --level N --out FILE.png\n"
+                 "Draws level N (from 0) of the scenario file SCENARIO from above, the whole\n"
+                 "64 x 64 map with a legend, into the PNG file FILE.png, reading the pictures\n"
+                 "from the main resource file MAIN as the game does.\n"
+                 "  -h, --help    show this help\n",
+                 program_name.c_str());
+}
+
 [[noreturn]] static void usage()
 {
-    std::fprintf(stderr, "usage: level_overview --rsrc MAIN SCENARIO --level N --out FILE.png\n");
+    print_usage(stderr);
     std::exit(2);
 }
 
@@ -45,8 +58,16 @@ static bool parse_level(const char *text, int &level)
 static Options parse_options(int argc, char **argv)
 {
     Options o;
+    if (argc > 0) {
+        const std::string path = argv[0];
+        program_name = path.substr(path.find_last_of('/') + 1);
+    }
     for (int i = 1; i < argc; i++) {
         const std::string a = argv[i];
+        if (a == "-h" || a == "--help") {
+            print_usage(stdout);
+            std::exit(0);
+        }
         const char *v = i + 1 < argc ? argv[i + 1] : nullptr;
         if (a == "--rsrc" && v) {
             o.rsrc = v, i++;
@@ -54,7 +75,7 @@ static Options parse_options(int argc, char **argv)
             o.out = v, i++;
         } else if (a == "--level" && v) {
             if (!parse_level(v, o.level)) {
-                std::fprintf(stderr, "level_overview: --level takes a level number from 0, not '%s'\n", v);
+                std::fprintf(stderr, "%s: --level takes a level number from 0, not '%s'\n", program_name.c_str(), v);
                 std::exit(2);
             }
             i++;
@@ -113,28 +134,28 @@ int main(int argc, char **argv)
     const Options o = parse_options(argc, argv);
     resources.main_file = resource_file_open(o.rsrc.c_str(), nullptr);
     if (!resources.main_file) {
-        std::fprintf(stderr, "level_overview: %s is not a resource file\n", o.rsrc.c_str());
+        std::fprintf(stderr, "%s: %s is not a resource file\n", program_name.c_str(), o.rsrc.c_str());
         return 1;
     }
     if (!opens_as_resource_file(o.scenario)) {
-        std::fprintf(stderr, "level_overview: %s is missing or not a scenario file\n", o.scenario.c_str());
+        std::fprintf(stderr, "%s: %s is missing or not a scenario file\n", program_name.c_str(), o.scenario.c_str());
         return 1;
     }
     scenario_open(o.scenario.c_str());
     load_game_tables();
     if (!level_entry((uint16_t)o.level)) {
-        std::fprintf(stderr, "level_overview: %s has no level %d\n", o.scenario.c_str(), o.level);
+        std::fprintf(stderr, "%s: %s has no level %d\n", program_name.c_str(), o.scenario.c_str(), o.level);
         return 1;
     }
     if (!load_level_map((uint16_t)o.level)) {
-        std::fprintf(stderr, "level_overview: level %d of %s does not load\n", o.level, o.scenario.c_str());
+        std::fprintf(stderr, "%s: level %d of %s does not load\n", program_name.c_str(), o.level, o.scenario.c_str());
         return 1;
     }
     const std::vector<uint8_t> palette = play_palette();
     RgbCanvas canvas;
     draw_level_overview(canvas, palette.data(), scenario_title(o.scenario), o.level);
     if (!write_file(o.out, png_encode(canvas.pixels.data(), canvas.width, canvas.height, canvas.width * 3, PNG_RGB))) {
-        std::fprintf(stderr, "level_overview: cannot write %s\n", o.out.c_str());
+        std::fprintf(stderr, "%s: cannot write %s\n", program_name.c_str(), o.out.c_str());
         return 1;
     }
     return 0;

@@ -37,6 +37,11 @@ struct InputState {
     int32_t forward_accum;
     int32_t wheel_steps;
     uint32_t mouse_buttons;   /* bit b - 1 while mouse button b is held */
+    /* The last mouse press sample_menu_input returned: when it was made
+     * (SDL's nanosecond ticks) and its place in a run of clicks (2 for the
+     * second press of a double-click). */
+    uint64_t press_ns;
+    uint8_t press_clicks;
     bool menu_opened;         /* this pass opened the in-game menu */
     /* The cheat word being typed and how many of its letters were typed;
      * position 0: none. Kept across passes and menus until a mismatch. */

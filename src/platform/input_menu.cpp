@@ -90,6 +90,8 @@ int32_t sample_menu_input()
         case SDL_EVENT_MOUSE_BUTTON_DOWN:
             input.strafe_accum = truncated(event.button.x);
             input.forward_accum = truncated(event.button.y);
+            input.press_ns = event.button.timestamp;
+            input.press_clicks = event.button.clicks;
             return event.button.button;
         case SDL_EVENT_MOUSE_WHEEL:
             input.wheel_steps = truncated((float)input.wheel_steps + event.wheel.y);

@@ -42,10 +42,12 @@ static int32_t choice_at(int x, int y)
 
 int32_t difficulty_run()
 {
+    ClickGate gate = click_gate_open();
     SDL_Surface *background = picker_screen_open(DIFFICULTY_BACKGROUND_ID);
     int32_t selection = SDL_clamp((int32_t)game_state.difficulty, 0, DIFFICULTY_COUNT - 1);
     int last_x = (int)input.strafe_accum, last_y = (int)input.forward_accum;
-    bool redraw = true;
+    difficulty_draw(background, selection);
+    bool redraw = false;
     int32_t chosen = -2;  /* -2 while choosing, -1 back */
     while (chosen == -2) {
         if (redraw) {
@@ -59,7 +61,7 @@ int32_t difficulty_run()
             play_sound(SOUND_PICKER_MOVE);
         }
         const PickerPointer pointer = picker_pointer(&last_x, &last_y);
-        const bool click = button == SDL_BUTTON_LEFT;
+        const bool click = button == SDL_BUTTON_LEFT && click_gate_takes(&gate);
         const int32_t hit = pointer.moved || click ? choice_at(pointer.x, pointer.y) : -1;
         if (hit >= 0) {
             selection = hit;

@@ -42,3 +42,18 @@ PickerPointer picker_pointer(int *last_x, int *last_y)
     *last_y = pointer.y;
     return pointer;
 }
+
+ClickGate click_gate_open()
+{
+    return {SDL_GetTicksNS(), false};
+}
+
+bool click_gate_takes(ClickGate *gate)
+{
+    /* A later press of a run of clicks belongs to the click its first
+     * press began. */
+    if (input.press_clicks <= 1) {
+        gate->click_began_here = input.press_ns >= gate->shown_ns;
+    }
+    return gate->click_began_here;
+}

@@ -35,6 +35,19 @@ struct PickerPointer {
 };
 PickerPointer picker_pointer(int *last_x, int *last_y);
 
+/* A screen takes a mouse press only when the click it belongs to began
+ * after the screen was shown: the second press of a double-click that
+ * chose on the screen before, or a press still queued from then, must not
+ * choose on a screen the player has not seen. */
+struct ClickGate {
+    uint64_t shown_ns;
+    bool click_began_here;
+};
+/* Opened as the screen opens, before it is first shown. */
+ClickGate click_gate_open();
+/* Whether the press sample_menu_input just returned may act here. */
+bool click_gate_takes(ClickGate *gate);
+
 /* The scenario list's screen while it runs. */
 struct ScenarioListScreen {
     ScenarioList list;

@@ -87,7 +87,7 @@ void scenario_list_draw(const ScenarioListScreen &screen)
 enum ListChoice { LIST_STAYS, LIST_CHOSEN, LIST_CANCELLED };
 
 /* One pass of input; sets *redraw when something the screen shows changed. */
-static ListChoice list_pass(ScenarioListScreen *screen, int *last_x, int *last_y, bool *redraw)
+static ListChoice list_pass(ScenarioListScreen *screen, ClickGate *gate, int *last_x, int *last_y, bool *redraw)
 {
     ListView &view = screen->view;
     const int32_t button = sample_menu_input();
@@ -104,7 +104,7 @@ static ListChoice list_pass(ScenarioListScreen *screen, int *last_x, int *last_y
     list_wheel(&view, input.wheel_steps);
 
     const PickerPointer pointer = picker_pointer(last_x, last_y);
-    const bool click = button == SDL_BUTTON_LEFT;
+    const bool click = button == SDL_BUTTON_LEFT && click_gate_takes(gate);
     ListChoice choice = LIST_STAYS;
     if (click && widget_contains(screen->scroll_bar, pointer.x, pointer.y)) {
         if (SCROLL_BAR_WIDGET.pointer) {
@@ -135,6 +135,7 @@ static ListChoice list_pass(ScenarioListScreen *screen, int *last_x, int *last_y
 
 bool scenario_list_run()
 {
+    ClickGate gate = click_gate_open();
     ScenarioListScreen screen = {};
     find_scenarios(&screen.list);
     screen.view = list_view_open(screen.list.count, preselection(screen.list));
@@ -144,13 +145,14 @@ bool scenario_list_run()
 
     int last_x = (int)input.strafe_accum, last_y = (int)input.forward_accum;
     ListChoice choice = LIST_STAYS;
-    bool redraw = true;
+    scenario_list_draw(screen);
+    bool redraw = false;
     while (choice == LIST_STAYS) {
         if (redraw) {
             scenario_list_draw(screen);
         }
         wait_next_tick();
-        choice = list_pass(&screen, &last_x, &last_y, &redraw);
+        choice = list_pass(&screen, &gate, &last_x, &last_y, &redraw);
         if (drop_waiting() && import_dropped_files()) {
             scenario_list_free(&screen.list);
             find_scenarios(&screen.list);

@@ -1,6 +1,7 @@
 #include "ui/widgets.h"
 
 #include "platform/video.h"
+#include "ui/font.h"
 
 static constexpr uint8_t GREY = 171;
 static constexpr int SCROLL_CELL = 16;
@@ -45,16 +46,19 @@ bool widget_contains(const Widget &widget, int x, int y)
     return x >= widget.left && x < widget.right && y >= widget.top && y < widget.bottom;
 }
 
-static TextClip clip_of(const Widget &widget)
+/* A label is cut at its widget's sides, but never inside its own line: a
+ * widget less tall than the line from the label's pen would otherwise cut
+ * the descenders of g, j, p, q and y. */
+static TextClip clip_of(const Widget &widget, int text_y)
 {
-    return {(float)widget.left, (float)widget.top, (float)(widget.right - widget.left),
-            (float)(widget.bottom - widget.top)};
+    const int bottom = SDL_max((int)widget.bottom, text_y + GLYPH_MAX_BOTTOM);
+    return {(float)widget.left, (float)widget.top, (float)(widget.right - widget.left), (float)(bottom - widget.top)};
 }
 
 static void widget_text(const Widget &widget, const char *text, int x, int y, uint8_t shade)
 {
     text_colour(shade, shade, shade);
-    draw_text(text, x, y, clip_of(widget));
+    draw_text(text, x, y, clip_of(widget, y));
 }
 
 static void focus_ring(int x, int y, int w, int h)

@@ -241,6 +241,33 @@ TEST_P(LevelErrors, NameFileLineAndColumn)
 
 INSTANTIATE_TEST_SUITE_P(Cases, LevelErrors, ::testing::ValuesIn(BAD_MAPS));
 
+TEST(LevelCompiler, ReportsHeaderAndMapMistakesInOneRun)
+{
+    struct Case {
+        const char *text;
+        std::vector<std::string> messages;  /* in this order */
+    };
+    const Case cases[] = {
+        {"par: soon\nmap:\n####\n#Nq#\n####\n",
+         {"m.txt:1: par is minutes:seconds", "m.txt:4: column 3: no tile 'q' in the legend"}},
+        {"floor: x\nbogus: 1\nmap:\n#####\n#N+.#\n#...#\n#####\n",
+         {"m.txt:1: floor is one or two digits", "m.txt:2: unknown key 'bogus'",
+          "m.txt:5: column 3: a door needs open tiles"}},
+        {"fill: cardboard\nmap:\n#####\n#N.N#\n#####\n",
+         {"m.txt:1: unknown wall texture", "m.txt:4: column 4: a second player start"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        const Compiled compiled = compile(c.text);
+        EXPECT_FALSE(compiled.ok);
+        EXPECT_TRUE(compiled.level.map.empty()) << "nothing to write";
+        ASSERT_EQ(compiled.diagnostics.lines.size(), c.messages.size()) << joined(compiled.diagnostics);
+        for (size_t i = 0; i < c.messages.size(); i++) {
+            EXPECT_EQ(compiled.diagnostics.lines[i].rfind(c.messages[i], 0), 0u) << joined(compiled.diagnostics);
+        }
+    }
+}
+
 TEST(LevelCompiler, RefusesMoreRegionsThanAreaCodes)
 {
     /* 65 one-tile cells walled apart. */

@@ -16,10 +16,13 @@
 static const std::string MAPS_ROOT = std::string(STAHL_SOURCE_DIR) + "/tools/dataset/maps";
 static const uint32_t KDAT = fourcc("KDAT");
 
-static std::string make_dataset_program()
+static std::string tool_program(const char *name)
 {
-    return (std::filesystem::path(STAHL_BINARY).parent_path() / "tools" / "make_dataset").string();
+    return (std::filesystem::path(STAHL_BINARY).parent_path() / "tools" / name).string();
 }
+
+static std::string make_dataset_program() { return tool_program("make_dataset"); }
+static std::string compile_levels_program() { return tool_program("compile_levels"); }
 
 /* Each test process builds only the files it looks at: the media behind
  * them take a while to draw and compose. */
@@ -201,12 +204,12 @@ TEST(MakeDataset, WritesEveryFormOnRequest)
     EXPECT_EQ(run_program(make_dataset_program(), {out.path, "--form", "zip"}).exit_status, 2);
 }
 
-TEST(MakeDataset, CompilesAPlayersFolderIntoAScenarioFile)
+TEST(CompileLevels, CompilesAPlayersFolderIntoAScenarioFile)
 {
     TempFolder maps, out;
     maps.write_text("My Castle/1-hall.txt", "par: 0:30\nmap:\n#####\n#N.X\n#####\n");
     const ProgramResult result =
-        run_program(make_dataset_program(), {"--compile", maps.path + "My Castle", out.path, "--form", "raw"});
+        run_program(compile_levels_program(), {maps.path + "My Castle", out.path, "--form", "raw"});
     ASSERT_EQ(result.exit_status, 0) << result.err;
     const std::string path = out.path + "My Castle (1 Level).rsrc";
     EXPECT_EQ(result.out, path + "\n");
@@ -220,18 +223,48 @@ TEST(MakeDataset, CompilesAPlayersFolderIntoAScenarioFile)
     EXPECT_TRUE(f.has(KDAT, SCENARIO_FIRST_MAP_ID));
 }
 
-TEST(MakeDataset, ReportsMistakesInAPlayersMapsByFileAndLine)
+TEST(CompileLevels, ReportsMistakesInAPlayersMapsByFileAndLine)
 {
     TempFolder maps, out;
     maps.write_text("Broken/a.txt", "map:\n#####\n#N+.#\n#...#\n#####\n");
     maps.write_text("Broken/b.txt", "next: nowhere\npar: soon\nmap:\n###\n#N#\n###\n");
-    const ProgramResult result = run_program(make_dataset_program(), {"--compile", maps.path + "Broken", out.path});
+    const ProgramResult result = run_program(compile_levels_program(), {maps.path + "Broken", out.path});
     EXPECT_EQ(result.exit_status, 1);
     EXPECT_NE(result.err.find("Broken/a.txt:3: column 3: a door needs open tiles"), std::string::npos) << result.err;
     EXPECT_NE(result.err.find("Broken/b.txt:2: par is minutes:seconds"), std::string::npos) << result.err;
     EXPECT_TRUE(std::filesystem::is_empty(out.path));
 
-    const ProgramResult empty = run_program(make_dataset_program(), {"--compile", out.path});
+    const ProgramResult empty = run_program(compile_levels_program(), {out.path});
     EXPECT_EQ(empty.exit_status, 1);
     EXPECT_NE(empty.err.find("no map files"), std::string::npos) << empty.err;
+}
+
+/* The two level tools a level maker runs as commands: each answers --help
+ * on standard output with its usage and status 0, and refuses an unknown
+ * option with the usage on standard error and status 2. */
+TEST(LevelTools, AnswerHelpAndRefuseUnknownOptions)
+{
+    struct Case {
+        const char *program;
+        std::vector<std::string> args;
+        int exit_status;
+        bool usage_on_out;
+    };
+    const Case cases[] = {
+        {"compile_levels", {"--help"}, 0, true},
+        {"compile_levels", {"-h"}, 0, true},
+        {"compile_levels", {"--bogus", "maps"}, 2, false},
+        {"compile_levels", {}, 2, false},
+        {"level_overview", {"--help"}, 0, true},
+        {"level_overview", {"--rsrc", "x", "-h"}, 0, true},
+        {"level_overview", {"--bogus"}, 2, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.program) + " with " + std::to_string(c.args.size()) + " arguments");
+        const ProgramResult result = run_program(tool_program(c.program), c.args);
+        EXPECT_EQ(result.exit_status, c.exit_status) << result.err;
+        const std::string &usage = c.usage_on_out ? result.out : result.err;
+        EXPECT_EQ(usage.rfind(std::string("usage: ") + c.program + " ", 0), 0u) << usage;
+        EXPECT_EQ((c.usage_on_out ? result.err : result.out), "");
+    }
 }

@@ -2,6 +2,7 @@
  * element placed where the bar layout and the weapon bases put it stays
  * inside the frame. */
 #include "assets/status_pictures.h"
+#include "dataset/art/palette.h"
 #include "dataset/media.h"
 #include "dataset/media_fixture.h"
 #include "platform/video.h"
@@ -86,6 +87,46 @@ TEST_P(MediaStatusTest, SetIsValidAndEveryElementFitsTheFrame)
         const uint8_t *pixels = p + 8, *mask = p + 8 + n;
         for (size_t k = 0; k < n; k++) {
             ASSERT_TRUE(mask[k] == 0x00 || (mask[k] == 0xFF && pixels[k] == 0)) << "pixel " << k;
+        }
+    }
+    SDL_free(block);
+}
+
+/* Each key lies on its recess in the bar, and the recess with its frame
+ * stays clear of the bar's right edge and of its dark bottom border. */
+TEST_P(MediaStatusTest, KeySlotsLieInsideTheBar)
+{
+    const ModeCase &m = GetParam();
+    uint32_t size = 0;
+    uint8_t *block = game_data_load_unpacked(m.id, &size);
+    ASSERT_NE(block, nullptr);
+    const uint8_t *pictures[MAX_SCREEN_PICTURES] = {};
+    ASSERT_TRUE(status_pictures_index(block, size, m.count, pictures));
+    const uint8_t *bar = pictures[46];
+    const int bar_w = be16(bar), bar_h = be16(bar + 2);
+    auto pixel = [&](int x, int y) { return bar[4 + y * bar_w + x]; };
+    const uint8_t recess = pixel(m.key_x, m.key2_y - m.view_height);
+    const uint8_t border = shade(RAMP_STONE, 3);
+    for (int y = 2; y < bar_h - 2; y++) {
+        for (int x = bar_w - 2; x < bar_w; x++) {
+            const int level = level_of(pixel(x, y));
+            ASSERT_TRUE(ramp_of(pixel(x, y)) == RAMP_STONE && level >= 5 && level <= 9)
+                << "the bar's own stone at the right edge, " << x << "," << y << " is level " << level;
+        }
+    }
+    for (const int key : {10, 11}) {
+        SCOPED_TRACE(key == 10 ? "first key" : "second key");
+        const int w = be16(pictures[key]), h = be16(pictures[key] + 2);
+        const int top = (key == 10 ? m.face_y : m.key2_y) - m.view_height;
+        for (int y = top; y < top + h; y++) {
+            for (int x = m.key_x; x < m.key_x + w; x++) {
+                ASSERT_EQ(pixel(x, y), recess) << "the recess under the key at " << x << "," << y;
+            }
+        }
+        for (int y = bar_h - 2; y < bar_h; y++) {
+            for (int x = m.key_x - 2; x < m.key_x + w + 2; x++) {
+                ASSERT_EQ(pixel(x, y), border) << "the bar's bottom border under the key, " << x << "," << y;
+            }
         }
     }
     SDL_free(block);

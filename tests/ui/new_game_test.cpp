@@ -231,6 +231,43 @@ TEST_F(NewGameFlow, ThePointerSelectsAndClicksChoose)
     EXPECT_FALSE(run_flow({click(180, 295)}));
 }
 
+TEST_F(NewGameFlow, AScreenTakesOnlyClicksBegunAfterItWasShown)
+{
+    /* The second row (Stahlgard Keep) lies over the top-left difficulty,
+     * and both screens have "Cancel" at the same place. The difficulty
+     * starts on the top-right choice and the arrow moves it down. */
+    const int row_x = 100, row_y = 83 + 16 + 5;
+    const int cancel_x = 180, cancel_y = 295;
+    struct Case {
+        const char *what;
+        std::vector<Press> presses;
+        std::string chosen;
+        uint16_t difficulty;
+    };
+    const Case cases[] = {
+        {"a double-click on the list chooses the scenario only",
+         {click(row_x, row_y), second_click(row_x, row_y), key(SDL_SCANCODE_DOWN), key(SDL_SCANCODE_RETURN)}, KEEP, 3},
+        {"a press made before the difficulty was shown",
+         {click(row_x, row_y), early_click(row_x, row_y), key(SDL_SCANCODE_DOWN), key(SDL_SCANCODE_RETURN)}, KEEP, 3},
+        {"a double-click on the difficulty's Cancel goes back to the list only",
+         {key(SDL_SCANCODE_RETURN), click(cancel_x, cancel_y), second_click(cancel_x, cancel_y),
+          key(SDL_SCANCODE_RETURN), key(SDL_SCANCODE_RETURN)},
+         PROVING, 1},
+        {"a press made before the list was shown", {early_click(cancel_x, cancel_y), key(SDL_SCANCODE_RETURN),
+          key(SDL_SCANCODE_RETURN)}, PROVING, 1},
+    };
+    add_free_scenarios();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        game_state.outcome = OUTCOME_NONE;
+        game_state.difficulty = 1;
+        ASSERT_TRUE(run_flow(c.presses));
+        expect_new_game(levels_path(c.chosen), c.difficulty);
+        SDL_free(savegame_paths.current_scenario_path);
+        savegame_paths.current_scenario_path = nullptr;
+    }
+}
+
 TEST_F(NewGameFlow, OnlyListsLongerThanElevenRowsScroll)
 {
     const Press down = key(SDL_SCANCODE_DOWN);

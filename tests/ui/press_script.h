@@ -19,10 +19,26 @@ struct Press {
     int code;     /* scancode, mouse button or gamepad button */
     float wheel;  /* steps, positive upwards */
     int x, y;     /* window point of a mouse press or of the pointer */
+    uint8_t clicks = 0;   /* a mouse press's place in a run of clicks (0 as 1) */
+    Uint64 timestamp = 0; /* when it was made; 0: as it is played */
 };
 inline Press key(SDL_Scancode scancode) { return {Press::KEY, scancode, 0, 0, 0}; }
 inline Press wheel(float steps) { return {Press::WHEEL, 0, steps, 0, 0}; }
 inline Press click(int x, int y, int button = SDL_BUTTON_LEFT) { return {Press::MOUSE, button, 0, x, y}; }
+/* The second press of a double-click, whose first press came before. */
+inline Press second_click(int x, int y)
+{
+    Press press = click(x, y);
+    press.clicks = 2;
+    return press;
+}
+/* A press made long before it is played, as one left in the queue. */
+inline Press early_click(int x, int y)
+{
+    Press press = click(x, y);
+    press.timestamp = 1;
+    return press;
+}
 inline Press point(int x, int y) { return {Press::MOTION, 0, 0, x, y}; }
 inline Press pad(SDL_GamepadButton button) { return {Press::PAD, button, 0, 0, 0}; }
 
@@ -69,6 +85,7 @@ inline SDL_Event press_event(const Press &press)
         event.button.x = (float)press.x;
         event.button.y = (float)press.y;
         event.button.windowID = window;
+        event.button.clicks = press.clicks;
         break;
     case Press::MOTION:
         event.type = SDL_EVENT_MOUSE_MOTION;
@@ -82,6 +99,7 @@ inline SDL_Event press_event(const Press &press)
         event.gbutton.down = true;
         break;
     }
+    event.common.timestamp = press.timestamp;
     return event;
 }
 

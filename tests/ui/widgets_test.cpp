@@ -106,6 +106,48 @@ TEST_F(Widgets, LabelsWiderThanTheirWidgetAreCutAtItsEdge)
     }
 }
 
+/* A label's descenders reach three rows below its baseline; every widget
+ * that shows a label draws them whole, as the same text drawn unclipped at
+ * the same pen shows them, however little room the widget has below. */
+TEST_F(Widgets, LettersWithDescendersAreDrawnWhole)
+{
+    const char *label = "gjpqy";
+    static const MenuItem item = {label, nullptr, 0};
+    struct Case {
+        const char *what;
+        Widget widget;
+    };
+    /* Heights as the menus and dialogs use them. */
+    const Case cases[] = {
+        {"check box", {&CHECK_BOX_WIDGET, 140, 50, 154, 138, label}},
+        {"menu item", {&MENU_ITEM_WIDGET, 164, 54, 180, 233, &item}},
+        {"list row", {&LIST_ROW_WIDGET, 60, 134, 76, 234, label}},
+        {"push button", {&PUSH_BUTTON_WIDGET, 84, 40, 104, 98, label}},
+    };
+    constexpr Rgb INK = {0, 0, 0};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<Rgb> drawn = draw(c.widget, 0);
+        const int pen_x = text_state.pen_x, pen_y = text_state.pen_y;
+        int left = pen_x;
+        for (const char *p = label; *p; p++) {
+            left -= glyph_advance(glyph_table[glyph_index((uint8_t)*p)]);
+        }
+        begin(BACKGROUND);
+        text_colour(0, 0, 0);
+        draw_text(label, left, pen_y, TEXT_UNCLIPPED);
+        const std::vector<Rgb> whole = read();
+        int descender_ink = 0;
+        for (int y = pen_y + 12; y < pen_y + GLYPH_MAX_BOTTOM; y++) {
+            for (int x = left; x < pen_x; x++) {
+                descender_ink += at(whole, x, y) == INK;
+                ASSERT_EQ(at(drawn, x, y) == INK, at(whole, x, y) == INK) << "at " << x << "," << y;
+            }
+        }
+        EXPECT_GT(descender_ink, 0) << "the descenders were looked at";
+    }
+}
+
 TEST_F(Widgets, PushButtonFillsOutlinesAndRingsItsFocus)
 {
     const Widget button = {&PUSH_BUTTON_WIDGET, 60, 100, 80, 160, ""};

@@ -4,6 +4,7 @@
 #include "base/catalogue.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 
 static const uint32_t KDAT = fourcc("KDAT");
@@ -109,6 +110,21 @@ std::string container_file_name(const std::string &base, ContainerForm form)
     case CONTAINER_APPLEDOUBLE: return base;
     }
     return base;
+}
+
+bool parse_container_form(const std::string &text, ContainerForm &form)
+{
+    for (ContainerForm candidate : CONTAINER_FORMS) {
+        std::string name = container_form_name(candidate);
+        for (char &c : name) {
+            c = (char)std::tolower((unsigned char)c);
+        }
+        if (text == name) {
+            form = candidate;
+            return true;
+        }
+    }
+    return false;
 }
 
 std::string write_dataset_file(const std::string &folder, const DatasetFile &file, ContainerForm form)

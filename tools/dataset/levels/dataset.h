@@ -42,6 +42,9 @@ bool build_dataset(const std::string &maps_root, std::vector<DatasetFile> &files
  * ".skp" AppleSingle; AppleDouble keeps the bare name (its companion is
  * "._" + name). */
 std::string container_file_name(const std::string &base, ContainerForm form);
+/* A form by its lower-case name: "raw", "macbinary", "applesingle" or
+ * "appledouble"; false for any other. */
+bool parse_container_form(const std::string &text, ContainerForm &form);
 /* Writes the file under `folder` (creating subfolders); the path written,
  * or "" on failure. */
 std::string write_dataset_file(const std::string &folder, const DatasetFile &file, ContainerForm form);

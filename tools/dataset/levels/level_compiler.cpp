@@ -499,9 +499,17 @@ bool compile_level(const MapText &text, CompiledLevel &level, Diagnostics &diagn
 bool compile_level_text(const std::string &file, const std::string &text, CompiledLevel &level,
                         Diagnostics &diagnostics)
 {
+    const int errors_before = diagnostics.errors;
     MapText map;
-    if (!parse_map_text(file, text, map, diagnostics)) {
+    parse_map_text(file, text, map, diagnostics);
+    /* A mistake in the header lines leaves the rows to check, so that every
+     * mistake of the file is reported in one run. */
+    if (map.rows_readable) {
+        compile_level(map, level, diagnostics);
+    }
+    if (diagnostics.errors != errors_before) {
+        level.map.clear();
         return false;
     }
-    return compile_level(map, level, diagnostics);
+    return true;
 }

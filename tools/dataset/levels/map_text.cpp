@@ -202,8 +202,14 @@ static void parse_header_line(const std::string &text, int line, MapText &map, H
             reference.line = line;
         }
     } else if (key == "fill") {
-        if (once(state.seen_fill, map, line, key, diagnostics) && !parse_wall_pair(value, map.fill_pair)) {
-            diagnostics.error(map.file, line, "unknown wall texture '" + value + "'");
+        /* A bad name leaves the default, which the rows are then checked with. */
+        int pair = 0;
+        if (once(state.seen_fill, map, line, key, diagnostics)) {
+            if (parse_wall_pair(value, pair)) {
+                map.fill_pair = pair;
+            } else {
+                diagnostics.error(map.file, line, "unknown wall texture '" + value + "'");
+            }
         }
     } else {
         diagnostics.error(map.file, line, "unknown key '" + key + "'");
@@ -235,6 +241,7 @@ bool parse_map_text(const std::string &file, const std::string &text, MapText &m
     map.legend = default_legend();
     const int errors_before = diagnostics.errors;
     HeaderState state;
+    int errors_before_rows = 0;
 
     size_t at = 0;
     int line = 0;
@@ -259,6 +266,7 @@ bool parse_map_text(const std::string &file, const std::string &text, MapText &m
         }
         if (trimmed == "map:") {
             map.map_line = line;
+            errors_before_rows = diagnostics.errors;
             continue;
         }
         parse_header_line(trimmed, line, map, state, diagnostics);
@@ -270,6 +278,8 @@ bool parse_map_text(const std::string &file, const std::string &text, MapText &m
         diagnostics.error(file, line, "no 'map:' line: the rows of the map follow it");
     } else if (map.rows.empty()) {
         diagnostics.error(file, map.map_line, "the map has no rows");
+    } else {
+        map.rows_readable = diagnostics.errors == errors_before_rows;
     }
     return diagnostics.errors == errors_before;
 }

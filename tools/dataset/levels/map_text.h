@@ -49,6 +49,9 @@ struct MapText {
     int fill_pair = 0;         /* the wall used for rock and outside the rows */
     std::vector<MapRow> rows;
     int map_line = 0;          /* the "map:" line */
+    /* The rows were read without a fault, so the compiler can check them
+     * even when the header lines above have mistakes of their own. */
+    bool rows_readable = false;
 };
 
 bool parse_map_text(const std::string &file, const std::string &text, MapText &map, Diagnostics &diagnostics);

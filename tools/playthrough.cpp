@@ -44,6 +44,12 @@
 #include <cstdlib>
 #include <string>
 
+#ifdef _WIN32
+static char *absolute_path(const char *path) { return _fullpath(nullptr, path, 0); }
+#else
+static char *absolute_path(const char *path) { return realpath(path, nullptr); }
+#endif
+
 static std::string file_name_of(const std::string &path)
 {
     const size_t slash = path.find_last_of("/\\");
@@ -98,7 +104,7 @@ int main(int argc, char **argv)
     }
     scenario_open(o.scenario.c_str());
     load_game_tables();
-    char *absolute = realpath(o.scenario.c_str(), nullptr);
+    char *absolute = absolute_path(o.scenario.c_str());
     replace_string(&savegame_paths.current_scenario_path, absolute ? absolute : o.scenario.c_str());
     std::free(absolute);
     if (!level_entry((uint16_t)o.level)) {

@@ -4,50 +4,121 @@
 
 #include <SDL3/SDL.h>
 #include <cerrno>
-#include <sys/stat.h>
 
 #ifdef _WIN32
+#include <fcntl.h>
 #include <io.h>
 #include <wchar.h>
 #include <windows.h>
 
-/* Little-endian UTF-16 is what the wide file functions take; names outside
- * the basic plane survive as surrogate pairs. None when the path does not
- * convert. */
-static wchar_t *wide_path(const char *utf8_path)
+wchar_t *file_wide_path(const char *utf8_path)
 {
     return (wchar_t *)SDL_iconv_string("UTF-16LE", "UTF-8", utf8_path, SDL_strlen(utf8_path) + 1);
 }
 
-static bool is_regular(const wchar_t *wide)
+static bool is_separator(char c) { return c == '/' || c == '\\'; }
+
+/* Names Windows gives to devices in every folder: "con", "nul.txt" or
+ * "COM1 " open the device, not a file, and reading one may never end. */
+static bool names_device(const char *utf8_path)
 {
-    struct _stat64 info;
-    if (_wstat64(wide, &info) != 0) {
-        return false;
+    static const char *const DEVICES[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$", "CLOCK$"};
+    const char *name = utf8_path;
+    for (const char *c = utf8_path; *c; c++) {
+        if (is_separator(*c) || *c == ':') {
+            name = c + 1;
+        }
     }
-    if (!(info.st_mode & _S_IFREG)) {
-        errno = (info.st_mode & _S_IFDIR) ? EISDIR : EINVAL;
-        return false;
+    size_t length = 0;
+    while (name[length] && name[length] != '.' && name[length] != ' ' && name[length] != ':') {
+        length++;
     }
-    return true;
+    for (const char *device : DEVICES) {
+        if (length == SDL_strlen(device) && SDL_strncasecmp(name, device, length) == 0) {
+            return true;
+        }
+    }
+    /* COM1 to COM9 and LPT1 to LPT9, and the superscript digits ¹²³ that
+     * Windows also takes (two bytes each in UTF-8). */
+    if ((SDL_strncasecmp(name, "COM", 3) == 0 || SDL_strncasecmp(name, "LPT", 3) == 0) &&
+        ((length == 4 && name[3] >= '1' && name[3] <= '9') ||
+         (length == 5 && (uint8_t)name[3] == 0xC2 &&
+          ((uint8_t)name[4] == 0xB9 || (uint8_t)name[4] == 0xB2 || (uint8_t)name[4] == 0xB3)))) {
+        return true;
+    }
+    return false;
+}
+
+/* "\\.\" and "\\?\" name the system's device space directly (named
+ * pipes, disks, consoles); no file the game reads or writes is given so. */
+static bool names_device_space(const char *utf8_path)
+{
+    return is_separator(utf8_path[0]) && is_separator(utf8_path[1]) && (utf8_path[2] == '.' || utf8_path[2] == '?') &&
+           (is_separator(utf8_path[3]) || utf8_path[3] == '\0');
+}
+
+/* A handle to a plain file on disk under the path, or none (errno says
+ * why). Devices are refused before anything is opened, and what was opened
+ * is looked at again, since a name may lead elsewhere. */
+static HANDLE open_plain(const char *utf8_path, DWORD access, DWORD creation)
+{
+    if (names_device(utf8_path) || names_device_space(utf8_path)) {
+        errno = EINVAL;
+        return INVALID_HANDLE_VALUE;
+    }
+    wchar_t *wide = file_wide_path(utf8_path);
+    if (!wide) {
+        errno = EINVAL;
+        return INVALID_HANDLE_VALUE;
+    }
+    HANDLE handle = CreateFileW(wide, access, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, creation,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    const DWORD error = GetLastError();
+    SDL_free(wide);
+    if (handle == INVALID_HANDLE_VALUE) {
+        errno = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ? EEXIST
+                : error == ERROR_ACCESS_DENIED                              ? EACCES
+                                                                            : ENOENT;
+        return INVALID_HANDLE_VALUE;
+    }
+    BY_HANDLE_FILE_INFORMATION info;
+    if (GetFileType(handle) != FILE_TYPE_DISK || !GetFileInformationByHandle(handle, &info) ||
+        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        CloseHandle(handle);
+        errno = EINVAL;
+        return INVALID_HANDLE_VALUE;
+    }
+    return handle;
+}
+
+static FILE *stream_of(HANDLE handle, int flags, const char *mode)
+{
+    if (handle == INVALID_HANDLE_VALUE) {
+        return nullptr;
+    }
+    const int fd = _open_osfhandle((intptr_t)handle, flags | _O_BINARY);
+    if (fd < 0) {
+        CloseHandle(handle);
+        return nullptr;
+    }
+    FILE *file = _fdopen(fd, mode);
+    if (!file) {
+        _close(fd);
+    }
+    return file;
 }
 
 FILE *file_open_read(const char *utf8_path)
 {
-    wchar_t *wide = wide_path(utf8_path);
-    FILE *file = wide && is_regular(wide) ? _wfopen(wide, L"rb") : nullptr;
-    SDL_free(wide);
-    return file;
+    return stream_of(open_plain(utf8_path, GENERIC_READ, OPEN_EXISTING), _O_RDONLY, "rb");
 }
 
 FILE *file_create_new(const char *utf8_path)
 {
-    wchar_t *wide = wide_path(utf8_path);
-    FILE *file = wide ? _wfopen(wide, L"wbx") : nullptr;
-    SDL_free(wide);
-    return file;
+    return stream_of(open_plain(utf8_path, GENERIC_WRITE, CREATE_NEW), _O_WRONLY, "wb");
 }
 
+/* Windows links are followed by the system itself; the path is the file. */
 char *file_follow_links(const char *utf8_path)
 {
     return format_alloc("%s", utf8_path);
@@ -55,17 +126,17 @@ char *file_follow_links(const char *utf8_path)
 
 bool file_is_read_only(const char *utf8_path)
 {
-    wchar_t *wide = wide_path(utf8_path);
-    struct _stat64 info;
-    const bool read_only = wide && _wstat64(wide, &info) == 0 && !(info.st_mode & _S_IWRITE);
+    wchar_t *wide = file_wide_path(utf8_path);
+    const DWORD attributes = wide ? GetFileAttributesW(wide) : INVALID_FILE_ATTRIBUTES;
     SDL_free(wide);
-    return read_only;
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
 }
 
 static bool seek_to(FILE *file, int64_t position) { return _fseeki64(file, position, SEEK_SET) == 0; }
 static int64_t tell(FILE *file) { return _ftelli64(file); }
 static bool seek_end(FILE *file) { return _fseeki64(file, 0, SEEK_END) == 0; }
-static bool sync_to_disk(FILE *file) { return _commit(_fileno(file)) == 0; }
+/* FlushFileBuffers: the file's bytes and its size reach the disk. */
+static bool sync_to_disk(FILE *file) { return FlushFileBuffers((HANDLE)_get_osfhandle(_fileno(file))) != 0; }
 
 /* The only permission Windows keeps is read-only, and a read-only target
  * is never replaced. */
@@ -91,6 +162,7 @@ char *file_make_temp_folder()
 #else
 #include <climits>
 #include <cstdlib>
+#include <sys/stat.h>
 #include <fcntl.h>
 #include <unistd.h>
 

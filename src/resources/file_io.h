@@ -53,6 +53,13 @@ bool file_span_fits(FILE *file, uint32_t position, uint32_t size);
  * when it cannot be found. Leaves the position at the end. */
 int64_t file_length(FILE *file);
 
+#ifdef _WIN32
+/* The path as the UTF-16 the wide file functions take (an SDL_malloc'ed
+ * string, names outside the basic plane as surrogate pairs); none when it
+ * does not convert. */
+wchar_t *file_wide_path(const char *utf8_path);
+#endif
+
 /* Flushes the stream and asks the system to put the file's bytes on disk;
  * false when either fails. */
 bool file_sync(FILE *file);

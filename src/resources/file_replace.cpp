@@ -7,6 +7,25 @@
 #include <cerrno>
 #include <cstdio>
 
+#ifdef _WIN32
+#include <windows.h>
+
+/* Replaces the target in one step, and returns only once the move itself
+ * is on disk. */
+static bool move_over(const char *from, const char *to)
+{
+    wchar_t *wide_from = file_wide_path(from);
+    wchar_t *wide_to = file_wide_path(to);
+    const bool moved = wide_from && wide_to &&
+                       MoveFileExW(wide_from, wide_to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    SDL_free(wide_from);
+    SDL_free(wide_to);
+    return moved;
+}
+#else
+static bool move_over(const char *from, const char *to) { return SDL_RenamePath(from, to); }
+#endif
+
 /* `stem`, then with ".1", ".2", ... after it. */
 static char *numbered(const char *stem, int attempt)
 {
@@ -66,7 +85,7 @@ FileReplaceResult file_replace(const char *path, const void *bytes, size_t lengt
         written = false;
         error = errno;
     }
-    if (written && !SDL_RenamePath(temp_path, target)) {
+    if (written && !move_over(temp_path, target)) {
         written = false;
         error = errno;
     }

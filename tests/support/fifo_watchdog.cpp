@@ -1,6 +1,45 @@
 #include "support/fifo_watchdog.h"
 
 #include <chrono>
+
+#ifdef _WIN32
+#include <windows.h>
+
+/* Windows has no FIFOs in folders; its named pipe, "\\.\pipe\NAME", is the
+ * path that waits on a writer. The pipe stands for the FIFO under a name
+ * made from the path asked for, and the path becomes the pipe's. Any
+ * reader that connects is released at once: on Windows a pipe must not
+ * even be opened. */
+FifoWatchdog::FifoWatchdog(std::string fifo_path, int) : path(std::move(fifo_path))
+{
+    std::string name = "\\\\.\\pipe\\stahlport-test-" + std::to_string(GetCurrentProcessId()) + "-";
+    for (char c : path) {
+        name += c == '/' || c == '\\' || c == ':' ? '_' : c;
+    }
+    path = name;
+    HANDLE pipe = CreateNamedPipeA(path.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_NOWAIT, 1, 0, 0, 0,
+                                   nullptr);
+    made_fifo = pipe != INVALID_HANDLE_VALUE;
+    watcher = std::thread([this, pipe] {
+        while (made_fifo && !stop.load()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            if (!ConnectNamedPipe(pipe, nullptr) && GetLastError() == ERROR_PIPE_CONNECTED) {
+                released.store(true);
+                DisconnectNamedPipe(pipe);
+            }
+        }
+        if (made_fifo) {
+            CloseHandle(pipe);
+        }
+    });
+}
+
+FifoWatchdog::~FifoWatchdog()
+{
+    stop.store(true);
+    watcher.join();
+}
+#else
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,3 +71,4 @@ FifoWatchdog::~FifoWatchdog()
     watcher.join();
     unlink(path.c_str());
 }
+#endif

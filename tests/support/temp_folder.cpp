@@ -4,12 +4,25 @@
 #include <filesystem>
 #include <fstream>
 
+#ifdef _WIN32
+#include <io.h>
+
+/* Windows has no mkdtemp: a name no file has, then the folder under it. */
+static const char *make_temp_folder(char *pattern)
+{
+    std::error_code error;
+    return _mktemp(pattern) && std::filesystem::create_directory(pattern, error) ? pattern : nullptr;
+}
+#else
+static const char *make_temp_folder(char *pattern) { return mkdtemp(pattern); }
+#endif
+
 TempFolder::TempFolder()
 {
     std::string pattern = (std::filesystem::temp_directory_path() / "stahl-test-XXXXXX").string();
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
-    const char *made = mkdtemp(buffer.data());
+    const char *made = make_temp_folder(buffer.data());
     path = std::string(made ? made : pattern) + "/";
 }
 

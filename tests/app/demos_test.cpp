@@ -148,7 +148,7 @@ std::vector<ForkResource> room_scenario()
     return list;
 }
 
-class DemoPlayback : public GameFixture {
+class DemoScenario : public GameFixture {
 protected:
     std::string players_scenario;
     std::string elsewhere;
@@ -178,7 +178,7 @@ protected:
     }
 };
 
-TEST_F(DemoPlayback, ADemoFindsItsScenarioOrSaysWhereItLookedAndGivesThePlayersGameBack)
+TEST_F(DemoScenario, ADemoFindsItsScenarioOrSaysWhereItLookedAndGivesThePlayersGameBack)
 {
     const std::string levels = folder.path + "prefs/Levels/";
     const struct {

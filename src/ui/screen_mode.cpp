@@ -20,6 +20,7 @@ uint16_t set_screen_mode(uint16_t index)
     menu_bar.open_menu = MENU_NONE;
     int size = index < SCREEN_MODE_COUNT ? index : SCREEN_MODE_COUNT - 1;
     bool first_try = true;
+    int32_t song_before_retry = NO_SONG;
     for (;;) {
         status_pictures_release();
         const ScreenMode &mode = SCREEN_MODES[size];
@@ -36,11 +37,16 @@ uint16_t set_screen_mode(uint16_t index)
         if (status_pictures_load(mode)) {
             if (!first_try) {
                 view_setup((int16_t)size);
+                /* The memory was only lent: the song plays on. */
+                if (song_before_retry != NO_SONG) {
+                    music_request((uint16_t)song_before_retry);
+                }
             }
             return (uint16_t)size;
         }
         if (first_try) {
             /* One retry with the music's memory given back. */
+            song_before_retry = music.current_song_id;
             music_stop();
             first_try = false;
             continue;

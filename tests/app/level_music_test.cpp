@@ -137,9 +137,14 @@ protected:
 
     /* The instruments and the level song in the main file; two levels
      * with that song in the scenario, which a saved game names. */
-    void open_game(bool guards)
+    void open_game(bool guards, uint16_t damaged_picture_set = 0)
     {
         std::vector<ForkResource> main = startup_resources();
+        for (ForkResource &r : main) {
+            if (damaged_picture_set && r.type == fourcc("KDAT") && r.id == damaged_picture_set) {
+                r.bytes.assign(4, 0xFF);
+            }
+        }
         for (const Instrument &i : instruments()) {
             main.push_back({fourcc("snd "), i.sample_id, i.sample_image});
             main.push_back({fourcc("INST"), i.inst_id, i.inst});
@@ -265,6 +270,20 @@ TEST_F(LevelMusic, TheLevelsSongPlaysAfterAFallbackStart)
         TearDown();
         SetUp();
     }
+}
+
+/* A screen mode whose status pictures do not load is tried again with the
+ * music's memory given back, then stepped down; either way the song that
+ * was playing plays on. */
+TEST_F(LevelMusic, TheSongPlaysOnAfterAScreenModeMustFallBack)
+{
+    open_game(false, SCREEN_MODES[3].picture_set_id);
+    settings.view_size = set_screen_mode(0);
+    music_request(LEVEL_SONG);
+    ASSERT_NE(music.song, nullptr);
+    EXPECT_LT(set_screen_mode(3), 3) << "a smaller mode is taken";
+    EXPECT_EQ(music.current_song_id, LEVEL_SONG);
+    EXPECT_NE(music.song, nullptr) << "the song is playing";
 }
 
 }  // namespace
